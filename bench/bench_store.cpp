@@ -67,7 +67,7 @@ std::string invoiceFile(int n, bool withDeleted) {
 void openPackIndex(const std::string& path) {
     DBOPEN(true, path, "", false, false);
     db().current().pack();
-    db().current().setOrderCondition({"!DELETED()", [] { return !db().current().deleted(); }});
+    db().current().setOrderCondition({"!DELETED()", [](const Record& r) { return !r.deleted(); }});
     ORDBUILD(path, "", kInvoiceKey);
     db().current().goBottom();
 }

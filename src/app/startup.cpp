@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "common/ui.h"
 #include "platform/os.h"
@@ -26,10 +27,7 @@ struct Instance {
     std::string folder;
     os::File user;
 };
-Instance& instance() {
-    static Instance i;
-    return i;
-}
+Instance& instance() { return runState().part<Instance>(); }
 
 bool isInstanceFolder(const os::DirEntry& e) { return e.directory && !e.name.empty() && e.name[0] == '\x7F'; }
 

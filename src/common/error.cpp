@@ -7,14 +7,13 @@
 #include "platform/cp1252.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/run_state.h"
 #include "common/ui.h"
 #include "platform/os.h"
 
 namespace vardo {
 
 namespace {
-
-bool gNetErr = false;
 
 // "bool vardo::Table::open(const string&)" -> "vardo::Table::open".
 std::string routineName(const std::source_location& where) {
@@ -142,15 +141,11 @@ bool raiseWithDefault(VardoError error) {
     return false;
 }
 
-namespace {
-std::function<void()> gExitCleanup;
-}
-
-void setExitCleanup(std::function<void()> cleanup) { gExitCleanup = std::move(cleanup); }
+void setExitCleanup(std::function<void()> cleanup) { runState().exitCleanup = std::move(cleanup); }
 
 void runExitCleanup() {
-    auto cleanup = std::move(gExitCleanup);
-    gExitCleanup = nullptr;
+    auto cleanup = std::move(runState().exitCleanup);
+    runState().exitCleanup = nullptr;
     if (cleanup) cleanup();
 }
 
@@ -159,8 +154,8 @@ void endProgram(int exitCode) {
     std::exit(exitCode);
 }
 
-bool NETERR() { return gNetErr; }
-void setNetErr(bool value) { gNetErr = value; }
+bool NETERR() { return runState().netErr; }
+void setNetErr(bool value) { runState().netErr = value; }
 
 double safeDivide(double dividend, double divisor, std::source_location where) {
     if (divisor != 0.0) return dividend / divisor;

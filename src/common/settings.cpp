@@ -174,10 +174,6 @@ std::string encodeSetting(const Value& value) {
     return valueType(value) + trimRight(CVALTOCHAR(value));
 }
 
-RunValues& run() {
-    // The identifier and the user name never change; the rest is set at start-up.
-    static RunValues values{.PRG_ID = "KOBA_Software_VARDO!", .ACS_USER = "USER"};
-    return values;
-}
+RunValues& run() { return runState().values; }
 
 } // namespace vardo

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_state.h"
 #include "common/value.h"
 
 namespace vardo {
@@ -54,13 +55,7 @@ Value decodeSetting(const std::string& stored);
 // Encodes a value as it is stored: type letter and settings text.
 std::string encodeSetting(const Value& value);
 
-// Values the whole run reads, set at start-up.
-struct RunValues {
-    std::string PRG_ID;   // program identifier and file marker
-    std::string PATH;     // folder proposed by the next file dialog
-    std::string ACS_USER; // base name of the recent-files file
-    std::string ACS_TEMP; // the instance folder, with a closing "/"; empty until it exists
-};
+// The values of this run (runState().values).
 RunValues& run();
 
 } // namespace vardo

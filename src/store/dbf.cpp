@@ -354,7 +354,7 @@ const char* DbfFile::record(uint32_t r, char* buffer) {
     return buffer;
 }
 
-Value DbfFile::value(size_t field, const char* record) {
+Value DbfFile::value(size_t field, const char* record) const {
     const FieldDesc& f = fields_[field];
     const char* bytes = record + offsets_[field];
     if (f.type == 'M') return memoText(bytes, static_cast<size_t>(f.width));
@@ -364,7 +364,7 @@ Value DbfFile::value(size_t field, const char* record) {
 // A memo field holds the number of the memo's first block in the .DBT file
 // beside the table: dBase III ends the text with byte 26, dBase IV gives its
 // length in a block header. Without a memo file the text is empty.
-std::string DbfFile::memoText(const char* bytes, size_t width) {
+std::string DbfFile::memoText(const char* bytes, size_t width) const {
     uint64_t block = 0;
     bool any = false;
     for (size_t i = 0; i < width; ++i) {

@@ -90,7 +90,7 @@ public:
     // otherwise. The bytes stay valid until the next append or pack.
     const char* record(uint32_t r, char* buffer);
     // The value of a field of a record's bytes; memo fields read their text.
-    Value value(size_t field, const char* record);
+    Value value(size_t field, const char* record) const;
 
     // Writes record r, then the date of the last update.
     void writeRecord(uint32_t r, const char* bytes);
@@ -120,12 +120,13 @@ private:
     void stampDate();
     void write(uint64_t offset, const void* data, size_t size);
     bool takeAppendLock();
-    std::string memoText(const char* bytes, size_t width);
+    std::string memoText(const char* bytes, size_t width) const;
     void dropLocks(uint32_t keepRecord);
 
     os::File file_;
-    os::File memo_;
-    bool memoTried_ = false;
+    // The memo file, opened when a memo is first read.
+    mutable os::File memo_;
+    mutable bool memoTried_ = false;
     std::string path_;
     bool shared_ = false;
     bool readOnly_ = false;

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "common/run_state.h"
 #include "store/filenames.h"
 
 #include <algorithm>
@@ -27,26 +28,6 @@ const char kNoRecord[1] = {' '};
     e.operation = operation;
     throw e;
 }
-
-// Condition functions of the bags built in this run, so that an order added
-// again from its bag keeps filtering as it was built.
-std::unordered_map<std::string, std::function<bool()>>& bagConditions() {
-    static std::unordered_map<std::string, std::function<bool()>> conditions;
-    return conditions;
-}
-
-// Condition and key functions read "the current record": while an area
-// evaluates them for its own records it is made the current one.
-class AsCurrent {
-public:
-    explicit AsCurrent(int area) : previous_(db().currentNumber()) { db().select(area); }
-    ~AsCurrent() { db().select(previous_); }
-    AsCurrent(const AsCurrent&) = delete;
-    AsCurrent& operator=(const AsCurrent&) = delete;
-
-private:
-    int previous_;
-};
 
 // A name no other bag in the temporary folder has, whichever instance made it.
 std::string temporaryBagPath() {
@@ -175,15 +156,14 @@ void WorkArea::flush() {
         std::string key;
     };
     std::vector<Change> changes(orders_.size());
-    AsCurrent here(number_);
-    const char* old = original();
-    const bool newLive = work_[0] != '*';
+    const Record old(*this, original(), recno_);
+    const Record changed(*this, work_.data(), recno_);
     for (size_t i = 0; i < orders_.size(); ++i) {
         Order& o = orders_[i];
         Change& c = changes[i];
-        c.oldPos = o.entryOf(old, recno_);
-        c.in = newLive && o.accepts(work_.data(), recno_);
-        if (c.in) o.keyOf(work_.data(), recno_, c.key);
+        c.oldPos = o.entryOf(old);
+        c.in = !changed.deleted() && o.accepts(changed);
+        if (c.in) o.keyOf(changed, c.key);
     }
     table_.writeRecord(recno_, work_.data());
     dirty_ = false;
@@ -205,8 +185,7 @@ size_t WorkArea::orderPosition() {
     Order* o = controlling();
     if (eof_) return o->size();
     if (!orderPosValid_) {
-        AsCurrent here(number_);
-        orderPos_ = o->placeOf(current_, recno_);
+        orderPos_ = o->placeOf(record());
         orderPosValid_ = true;
     }
     return orderPos_;
@@ -336,11 +315,11 @@ void WorkArea::append() {
     }
     load(r);
     bof_ = false;
-    AsCurrent here(number_);
+    const Record appended = record();
     std::string key;
     for (Order& o : orders_) {
-        if (!o.accepts(current_, r)) continue;
-        o.keyOf(current_, r, key);
+        if (!o.accepts(appended)) continue;
+        o.keyOf(appended, key);
         o.insert(key, r);
     }
 }
@@ -405,8 +384,20 @@ void WorkArea::requireFieldPos(int pos) const {
 }
 
 Value WorkArea::get(int pos) {
+    return valueAt(pos, current_);
+}
+
+Value WorkArea::valueAt(int pos, const char* bytes) const {
     requireFieldPos(pos);
-    return table_.value(static_cast<size_t>(pos - 1), current_);
+    return table_.value(static_cast<size_t>(pos - 1), bytes);
+}
+
+Value Record::get(int pos) const {
+    return area_->valueAt(pos, bytes_);
+}
+
+Value Record::get(std::string_view name) const {
+    return area_->valueAt(area_->requireField(name), bytes_);
 }
 
 void WorkArea::put(int pos, const Value& value) {
@@ -423,18 +414,12 @@ void WorkArea::put(int pos, const Value& value) {
 void WorkArea::buildEntries(Order& order, bool useCurrentOrder) {
     std::string keys, key;
     std::vector<uint32_t> recnos;
-    const bool callsBack = order.needsCurrentRecord();
-    AsCurrent here(number_);
+    // Each record is read once, into the buffer of the current one (read
+    // again at the end) or straight from the file's view.
     auto consider = [&](uint32_t r) {
-        const char* rec;
-        if (callsBack) {
-            if (!load(r)) return;
-            rec = current_;
-        } else {
-            rec = table_.record(r, read_.data());
-        }
-        if (rec[0] == '*' || !order.accepts(rec, r)) return;
-        order.keyOf(rec, r, key);
+        const Record rec(*this, table_.record(r, read_.data()), r);
+        if (rec.deleted() || !order.accepts(rec)) return;
+        order.keyOf(rec, key);
         keys += key;
         recnos.push_back(r);
     };
@@ -454,13 +439,13 @@ void WorkArea::buildEntries(Order& order, bool useCurrentOrder) {
 }
 
 void WorkArea::createOrder(const std::string& bag, const std::string& tag,
-                           const std::string& keyText, std::function<Value()> keyFunction,
+                           const std::string& keyText, KeyFunction keyFunction,
                            bool unique) {
     requireTable();
     flush();
     OrderCondition condition = std::exchange(pending_, {});
     const bool useCurrentOrder = condition.useCurrentOrder;
-    std::function<bool()> filter = condition.function;
+    RecordFilter filter = condition.function;
     std::string path = condition.temporary ? temporaryBagPath() : tableFile(bag);
     std::string name = upper(tag.empty() ? baseName(bag).substr(0, 10) : tag);
 
@@ -469,9 +454,9 @@ void WorkArea::createOrder(const std::string& bag, const std::string& tag,
     buildEntries(order, useCurrentOrder);
     order.write();
     if (filter)
-        bagConditions()[path] = std::move(filter);
+        db().bagConditions()[path] = std::move(filter);
     else
-        bagConditions().erase(path);
+        db().bagConditions().erase(path);
 
     auto same = std::find_if(orders_.begin(), orders_.end(),
                              [&](const Order& o) { return o.bagPath() == path; });
@@ -491,9 +476,9 @@ void WorkArea::orderListAdd(const std::string& bag) {
     std::string path = tableFile(bag);
     for (const Order& o : orders_)
         if (o.bagPath() == path) return;
-    auto known = bagConditions().find(path);
+    auto known = db().bagConditions().find(path);
     Order order =
-        Order::read(path, structure(), known != bagConditions().end() ? known->second : nullptr);
+        Order::read(path, structure(), known != db().bagConditions().end() ? known->second : nullptr);
     // A bag that counts records the table does not have was left from an
     // earlier table of that name: its texts are good, its entries are not.
     const uint32_t count = table_.recordCount();
@@ -512,7 +497,7 @@ void WorkArea::dropOrders() {
     for (Order& o : orders_) {
         if (o.temporary()) {
             os::removeFile(o.bagPath());
-            bagConditions().erase(o.bagPath());
+            db().bagConditions().erase(o.bagPath());
         } else if (o.changed()) {
             // A bag that cannot be brought up to date must not be added again stale.
             try {
@@ -697,8 +682,7 @@ void Engine::create(const std::string& path, const Schema& fields) {
 }
 
 Engine& db() {
-    static Engine engine;
-    return engine;
+    return runState().part<Engine>();
 }
 
 } // namespace vardo

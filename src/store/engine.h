@@ -11,6 +11,7 @@
 #include "common/value.h"
 #include "store/dbf.h"
 #include "store/index.h"
+#include "store/record.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,9 @@ public:
     uint32_t recno() const { return recno_; }
     uint32_t recordCount();
     bool deleted() const { return current_[0] == '*'; }
+    // The current record, as keys and filters see it; valid until the area
+    // moves or its record changes.
+    Record record() const { return {*this, current_, recno_}; }
 
     // --- records --------------------------------------------------------------
     // A blank record at the end, made current. Shared: under the append lock,
@@ -98,7 +102,7 @@ public:
     // order's bag goes to the system's temporary folder whatever `bag` says and
     // is removed when the order is closed.
     void createOrder(const std::string& bag, const std::string& tag, const std::string& keyText,
-                     std::function<Value()> keyFunction, bool unique);
+                     KeyFunction keyFunction, bool unique);
     // Adds the order of a bag file; it becomes controlling when none was.
     void orderListAdd(const std::string& bag);
     // Closes every order: back to physical order.
@@ -127,6 +131,9 @@ public:
     void unlock();
 
 private:
+    friend class Record;
+    // The value of a field of a record's bytes.
+    Value valueAt(int pos, const char* bytes) const;
     int requireField(std::string_view name) const;
     void requireFieldPos(int pos) const;
     void requireTable() const;
@@ -209,11 +216,17 @@ public:
     // Writes an empty table (".DBF" added when the name has none), replacing any file of that name.
     static void create(const std::string& path, const Schema& fields);
 
+    // Condition functions of the bags built in this run, so that an order
+    // added again from its bag keeps filtering as it was built.
+    std::unordered_map<std::string, RecordFilter>& bagConditions() { return bagConditions_; }
+
 private:
+    std::unordered_map<std::string, RecordFilter> bagConditions_;
     std::vector<std::unique_ptr<WorkArea>> areas_{1}; // index 0 unused
     int current_ = 1;
 };
 
+// The engine of this run (a part of runState()).
 Engine& db();
 
 } // namespace vardo

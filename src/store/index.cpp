@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-Order::Order(std::string tag, std::string keyText, std::function<Value()> keyFunction,
+Order::Order(std::string tag, std::string keyText, KeyFunction keyFunction,
              OrderCondition condition, bool unique, const Schema& fields)
     : tag_(std::move(tag)), keyText_(std::move(keyText)), key_(KeyExpr::compile(keyText_, fields)),
       condition_(std::move(condition)), unique_(unique) {
@@ -81,16 +81,12 @@ Order::Order(std::string tag, std::string keyText, std::function<Value()> keyFun
     }
 }
 
-bool Order::needsCurrentRecord() const {
-    return static_cast<bool>(keyFunction_) || static_cast<bool>(condition_.function);
-}
-
-void Order::keyOf(const char* record, uint32_t recno, std::string& out) {
+void Order::keyOf(const Record& record, std::string& out) {
     if (key_) {
-        key_->key(record, recno, out);
+        key_->key(record.bytes(), record.recno(), out);
         return;
     }
-    Value v = keyFunction_();
+    Value v = keyFunction_(record);
     if (keyLength_ == 0) {
         // A key given only as a function takes its kind and width from its first value.
         keyType_ = valueType(v);
@@ -102,9 +98,9 @@ void Order::keyOf(const char* record, uint32_t recno, std::string& out) {
     KeyExpr::keyOfValue(v, keyType_, keyLength_, out);
 }
 
-bool Order::accepts(const char* record, uint32_t recno) const {
-    if (condition_.function) return condition_.function();
-    return !conditionExpr_ || conditionExpr_->test(record, recno);
+bool Order::accepts(const Record& record) const {
+    if (condition_.function) return condition_.function(record);
+    return !conditionExpr_ || conditionExpr_->test(record.bytes(), record.recno());
 }
 
 size_t Order::lowerBound(std::string_view key, uint32_t recno) const {
@@ -152,23 +148,22 @@ void Order::assign(std::string keys, std::vector<uint32_t> recnos) {
     changed_ = true;
 }
 
-size_t Order::placeOf(const char* record, uint32_t recno) {
+size_t Order::placeOf(const Record& record) {
     std::string key;
-    keyOf(record, recno, key);
-    return lowerBound(key, recno);
+    keyOf(record, key);
+    return lowerBound(key, record.recno());
 }
 
-std::optional<size_t> Order::entryOf(const char* record, uint32_t recno) {
-    if (!key_) {
-        // A key function reads the current record, which no longer holds the
-        // bytes the entry was made from.
-        auto it = std::find(recnos_.begin(), recnos_.end(), recno);
-        if (it == recnos_.end()) return std::nullopt;
-        return static_cast<size_t>(it - recnos_.begin());
-    }
+std::optional<size_t> Order::entryOf(const Record& record) {
     std::string key;
-    keyOf(record, recno, key);
-    return find(key, recno);
+    keyOf(record, key);
+    if (auto pos = find(key, record.recno())) return pos;
+    if (key_) return std::nullopt;
+    // A key function may read more than the record (another table, a
+    // setting) and give another key today than when the entry was made.
+    auto it = std::find(recnos_.begin(), recnos_.end(), record.recno());
+    if (it == recnos_.end()) return std::nullopt;
+    return static_cast<size_t>(it - recnos_.begin());
 }
 
 void Order::erase(size_t pos) {
@@ -212,7 +207,7 @@ void Order::write() {
 }
 
 Order Order::read(const std::string& path, const Schema& fields,
-                  std::function<bool()> conditionFunction) {
+                  RecordFilter conditionFunction) {
     std::string data;
     if (int err = os::readFile(path, data)) throw fileError(EG_OPEN, err, path);
     BagReader in(data);

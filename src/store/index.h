@@ -9,6 +9,7 @@
 
 #include "common/value.h"
 #include "store/keyexpr.h"
+#include "store/record.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,17 +22,17 @@ namespace vardo {
 
 // What the next index build takes besides its key.
 struct OrderCondition {
-    std::string text;               // stored in the bag; "!DELETED()" in this program
-    std::function<bool()> function; // the filter, evaluated on the current record, when given
-    bool useCurrentOrder = false;   // only the records of the controlling order, in its order
-    bool temporary = false;         // the bag goes to the temporary folder and dies with the table
+    std::string text;             // stored in the bag; "!DELETED()" in this program
+    RecordFilter function;        // the filter, when given, in place of the text
+    bool useCurrentOrder = false; // only the records of the controlling order, in its order
+    bool temporary = false;       // the bag goes to the temporary folder and dies with the table
 };
 
 class Order {
 public:
     // Compiles the key (or takes the key function when the text is not one the
     // compiler knows) and the condition over the table's fields.
-    Order(std::string tag, std::string keyText, std::function<Value()> keyFunction,
+    Order(std::string tag, std::string keyText, KeyFunction keyFunction,
           OrderCondition condition, bool unique, const Schema& fields);
 
     const std::string& tag() const { return tag_; }
@@ -43,14 +44,10 @@ public:
     bool unique() const { return unique_; }
     char keyType() const { return keyType_; }
     size_t keyLength() const { return keyLength_; }
-    // The condition and key functions call back into the engine, which must
-    // have the record current; compiled texts read the bytes directly.
-    bool needsCurrentRecord() const;
-
     // The key of a record into `out`.
-    void keyOf(const char* record, uint32_t recno, std::string& out);
+    void keyOf(const Record& record, std::string& out);
     // True when a live record satisfies the condition.
-    bool accepts(const char* record, uint32_t recno) const;
+    bool accepts(const Record& record) const;
 
     size_t size() const { return recnos_.size(); }
     uint32_t recnoAt(size_t pos) const { return recnos_[pos]; }
@@ -64,11 +61,11 @@ public:
     // The place of the record's entry; nullopt when it has none.
     std::optional<size_t> find(std::string_view key, uint32_t recno) const;
 
-    // Where the record (its bytes and number) is, or would be, in the order.
-    size_t placeOf(const char* record, uint32_t recno);
+    // Where the record is, or would be, in the order.
+    size_t placeOf(const Record& record);
     // The place of the record's entry, found from the bytes it was entered
     // with; nullopt when it has none.
-    std::optional<size_t> entryOf(const char* record, uint32_t recno);
+    std::optional<size_t> entryOf(const Record& record);
 
     // Replaces every entry: keys (keyLength bytes each) and record numbers in
     // physical order; they are sorted here.
@@ -83,12 +80,12 @@ public:
     bool changed() const { return changed_; }
     // Reads a bag file written by write(); the corrupt-file error when it is not one.
     static Order read(const std::string& path, const Schema& fields,
-                      std::function<bool()> conditionFunction);
+                      RecordFilter conditionFunction);
 
 private:
     std::string tag_;
     std::string keyText_;
-    std::function<Value()> keyFunction_;
+    KeyFunction keyFunction_;
     std::optional<KeyExpr> key_;
     OrderCondition condition_;
     std::optional<KeyExpr> conditionExpr_;

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "common/ui.h"
 #include "platform/os.h"
@@ -90,11 +91,15 @@ void eraseView(int area) {
     if (os::exists(file)) os::removeFile(file);
 }
 
-// The order each work area had before its view, one slot per area.
-std::unordered_map<int, int>& viewOrders() {
-    static std::unordered_map<int, int> orders;
-    return orders;
-}
+// What the browse grids keep for the run: the order each work area had
+// before its view, and the type-ahead search text with the record it found.
+struct BrowseState {
+    std::unordered_map<int, int> viewOrders;
+    std::string searchText;
+    uint32_t searchRecord = 0;
+};
+BrowseState& browse() { return runState().part<BrowseState>(); }
+std::unordered_map<int, int>& viewOrders() { return browse().viewOrders; }
 
 void reopenBags(WorkArea& a, const std::vector<std::string>& bags, int focus) {
     a.orderListClear();
@@ -234,7 +239,7 @@ std::string GETNEWALIAS() {
 }
 
 void ORDBUILD(const std::string& bag, const std::string& tag, const std::string& keyText,
-              std::function<Value()> keyFunction, bool unique) {
+              KeyFunction keyFunction, bool unique) {
     std::string key = keyText;
     static const std::string fieldPrefix = "FIELD -> ";
     for (size_t at; (at = key.find(fieldPrefix)) != std::string::npos;)
@@ -263,7 +268,7 @@ std::string ORDBAGNAME(int order) {
     return db().current().orderBag(order);
 }
 
-void DBSETVIEW(std::function<bool()> condition, const std::string& /*conditionText*/,
+void DBSETVIEW(RecordFilter condition, const std::string& /*conditionText*/,
                const std::string& keyText) {
     WorkArea& a = db().current();
     if (viewOpen(a)) DBCLEARVIEW();
@@ -317,32 +322,29 @@ void DBCLEARVIEW() {
     });
 }
 
-namespace {
-std::string gSearchText;
-uint32_t gSearchRecord = 0;
-} // namespace
-
-void KEYSEARCH(const std::function<void()>& browse, int keyCode, const std::string& prefix) {
-    if (!browse) {
-        gSearchText.clear();
+void KEYSEARCH(const std::function<void()>& redraw, int keyCode, const std::string& prefix) {
+    std::string& searchText = browse().searchText;
+    uint32_t& searchRecord = browse().searchRecord;
+    if (!redraw) {
+        searchText.clear();
         return;
     }
     WorkArea& a = db().current();
-    if (a.recno() != gSearchRecord) gSearchText.clear();
+    if (a.recno() != searchRecord) searchText.clear();
     if (keyCode != 8 && (keyCode < 32 || keyCode > 126)) return;
     const uint32_t before = a.recno();
     if (keyCode == 8) {
-        if (!gSearchText.empty()) gSearchText.pop_back();
+        if (!searchText.empty()) searchText.pop_back();
     } else {
-        gSearchText += upper(std::string(1, static_cast<char>(keyCode)));
+        searchText += upper(std::string(1, static_cast<char>(keyCode)));
     }
-    if (!a.seek(prefix + gSearchText)) {
-        if (!gSearchText.empty()) gSearchText.pop_back();
+    if (!a.seek(prefix + searchText)) {
+        if (!searchText.empty()) searchText.pop_back();
         a.goTo(before);
     }
     if (a.deleted()) a.skip(1);
-    if (a.recno() != before) browse();
-    gSearchRecord = a.recno();
+    if (a.recno() != before) redraw();
+    searchRecord = a.recno();
 }
 
 } // namespace vardo

@@ -6,6 +6,7 @@
 
 #include "common/value.h"
 #include "store/dbf.h"
+#include "store/record.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,7 @@ std::string GETNEWALIAS();
 // Builds an order with the pending condition (".NTX" added to a bag without
 // extension, "FIELD -> " removed from the key text); it becomes controlling.
 void ORDBUILD(const std::string& bag, const std::string& tag, const std::string& keyText,
-              std::function<Value()> keyFunction = {}, bool unique = false);
+              KeyFunction keyFunction = {}, bool unique = false);
 void ORDADD(const std::string& bag);
 // The bag files of the open orders, first to last, except the one given.
 std::vector<std::string> ORDLIST(const std::string& excluded);
@@ -53,18 +54,18 @@ void ORDLIST(const std::vector<std::string>& bags);
 // The file holding order n; empty text when there is none.
 std::string ORDBAGNAME(int order);
 
-// A filtered and ordered view of the current table: the records for which the
-// condition holds, by the key text (default: the controlling order's key, or
+// A filtered and ordered view of the current table: the records the condition
+// accepts, by the key text (default: the controlling order's key, or
 // physical order), made the controlling order and positioned at the top.
 // The condition text is the caller's description of the condition.
-void DBSETVIEW(std::function<bool()> condition, const std::string& conditionText,
+void DBSETVIEW(RecordFilter condition, const std::string& conditionText,
                const std::string& keyText = {});
 // Removes the view: the order that was controlling before it comes back.
 void DBCLEARVIEW();
 
-// Type-ahead search of a browse grid over a character order. `browse` redraws
+// Type-ahead search of a browse grid over a character order. `redraw` redraws
 // the grid; without it the search text is emptied.
-void KEYSEARCH(const std::function<void()>& browse = {}, int keyCode = 0,
+void KEYSEARCH(const std::function<void()>& redraw = {}, int keyCode = 0,
                const std::string& prefix = {});
 
 } // namespace vardo

@@ -37,7 +37,7 @@ protected:
         buildInvoiceIndex();
     }
     void buildInvoiceIndex() {
-        a().setOrderCondition({"!DELETED()", [] { return !db().current().deleted(); }});
+        a().setOrderCondition({"!DELETED()", [](const Record& r) { return !r.deleted(); }});
         ORDBUILD("FATTURE", "", kInvoiceKey);
     }
     // NUMERO of every record in the controlling order, top to bottom.
@@ -172,7 +172,7 @@ TEST_F(Navigation, OrdersFollowEveryWrite) {
 TEST_F(Navigation, ConditionsAreEvaluatedOnTheirOwnTable) {
     openInvoices({{1, Date()}, {2, Date()}});
     WorkArea& invoices = a();
-    invoices.setOrderCondition({"NUMERO > 1", [] { return db().current().number("NUMERO") > 1; }});
+    invoices.setOrderCondition({"NUMERO > 1", [](const Record& r) { return r.number("NUMERO") > 1; }});
     ORDBUILD("BIG", "", "NUMERO");
     EXPECT_EQ(invoices.keyCount(), 1u);
     DBGEN("NET", netSchema());
@@ -240,7 +240,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
                   {4, Date::ymd(2024, 1, 4), "Rossi"},
                   {0, Date::ymd(2024, 1, 5), "Aldo"}});
     const std::string view = folder.temp() + "/\x7FVIEW1.NTX";
-    DBSETVIEW([] { return db().current().number("NUMERO") > 0; }, "NUMERO > 0",
+    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 0; }, "NUMERO > 0",
               "UPPER( FIELD -> cliente )");
     EXPECT_EQ(walk(), (std::vector<int>{2, 4, 1}));
     EXPECT_TRUE(os::exists(view));
@@ -249,7 +249,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
               (std::vector<std::string>{"open Attendere: Elaborazione in corso...", "close"}));
 
     // Again, keyed like the table's own order; the first view makes way.
-    DBSETVIEW([] { return db().current().number("NUMERO") > 1; }, "NUMERO > 1");
+    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 1; }, "NUMERO > 1");
     EXPECT_EQ(walk(), (std::vector<int>{2, 4}));
     EXPECT_EQ(a().orderCount(), 2);
 
@@ -259,7 +259,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
     EXPECT_EQ(a().orderName(), "FATTURE");
     EXPECT_EQ(walk(), (std::vector<int>{0, 1, 2, 4}));
 
-    DBSETVIEW([] { return true; }, ".T.");
+    DBSETVIEW([](const Record&) { return true; }, ".T.");
     EXPECT_TRUE(os::exists(view));
     DBCLOSE();
     EXPECT_FALSE(os::exists(view));
@@ -268,7 +268,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
 
 TEST_F(Navigation, CloseAllErasesEveryViewIndex) {
     openInvoices({{1, Date()}});
-    DBSETVIEW([] { return true; }, ".T.");
+    DBSETVIEW([](const Record&) { return true; }, ".T.");
     writeFileBytes(folder.temp() + "/\x7FVIEW77.NTX", "left by an earlier run");
     CLOSEALL();
     EXPECT_FALSE(os::exists(folder.temp() + "/\x7FVIEW1.NTX"));

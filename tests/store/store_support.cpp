@@ -1,6 +1,7 @@
 #include "store_support.h"
 
 #include "common/error.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "store/utilities.h"
 
@@ -14,9 +15,8 @@
 namespace vardo::test {
 
 StoreTest::StoreTest() {
+    runState().reset();
     run().ACS_TEMP = folder.temp() + "/";
-    setNetErr(false);
-    KEYSEARCH();
 }
 
 StoreTest::~StoreTest() {
@@ -25,7 +25,7 @@ StoreTest::~StoreTest() {
     } catch (...) {
         ADD_FAILURE() << "closing the tables failed";
     }
-    run().ACS_TEMP.clear();
+    runState().reset();
     user.finish();
 }
 

@@ -3,11 +3,13 @@
 #include "app/startup.h"
 #include "archive/files.h"
 #include "commands.h"
+#include "common/run_state.h"
 #include "store/engine.h"
 
 namespace vardo::test {
 
 Program::Program() {
+    runState().reset();
     INIT$();
     MKCFG();
     base.load(kGlobalSettings);
@@ -18,6 +20,7 @@ Program::Program() {
 Program::~Program() {
     frame.reset();
     EXIT$();
+    runState().reset();
 }
 
 void Program::createInvoiceFile(const std::string& file) {
