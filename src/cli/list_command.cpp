@@ -40,7 +40,8 @@ void printRows(std::FILE* out) {
 
 } // namespace
 
-int listInvoices(const std::string& argument, const std::string& password, std::FILE* out) {
+int withInvoiceFile(const std::string& argument, const std::string& password,
+                    const std::function<int()>& body) {
     auto path = tablePathOf(FULLNAME(argument));
     if (!path) return refuse(kOnlyDbf);
     const std::string file = withoutExtension(*path);
@@ -66,11 +67,17 @@ int listInvoices(const std::string& argument, const std::string& password, std::
         // The index lives in the temporary folder and goes with the table.
         db().current().setOrderCondition({.text = "!DELETED()", .temporary = true});
         ORDBUILD(file, "", "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )");
-        printRows(out);
-        result = 0;
+        result = body();
     });
     CLOSEALL();
     return done ? result : 1;
+}
+
+int listInvoices(const std::string& argument, const std::string& password, std::FILE* out) {
+    return withInvoiceFile(argument, password, [out] {
+        printRows(out);
+        return 0;
+    });
 }
 
 } // namespace vardo

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
+#include "cli/run_cli.h"
 #include "common/settings.h"
 #include "invoice/amounts.h"
 #include "store/engine.h"
@@ -20,26 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-// Runs the real tool, as a script would.
-Result runCli(const std::string& arguments) {
-    const std::string errFile = fs::temp_directory_path() / ("vardo-cli-err-" + std::to_string(getpid()));
-    std::string command = std::string(VARDO_BINARY_DIR) + "/src/vardo-cli " + arguments + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::readFileBytes(errFile);
-    fs::remove(errFile);
-    return r;
-}
+using Result = test::CliResult;
+using test::runCli;
 
 class ListCommand : public ::testing::Test {
 protected:
