@@ -2,6 +2,8 @@
 
 #include "app/invoice_window.h"
 #include "archive/files.h"
+#include "invoice/deletion.h"
+#include "invoice/report_commands.h"
 #include "store/password.h"
 
 namespace vardo {
@@ -16,6 +18,16 @@ Commands programCommands() {
         APRI(frame, path, password);
     };
     c.password = [](InvoiceWindow& window) { PASSWD2(window.file()); };
+    c.deleteInvoice = [](InvoiceWindow& window) {
+        window.select();
+        ELIMFAT();
+        window.redraw();
+    };
+    c.totals = [](InvoiceWindow& window) {
+        window.select();
+        TOTALI(window.file());
+        window.redraw();
+    };
     return c;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/list_command.h"
 #include "cli/pdf_command.h"
+#include "cli/report_commands.h"
 #include "platform/cp1252.h"
 #include "common/error.h"
 #include "common/settings.h"
@@ -21,6 +23,9 @@ namespace {
 const char* const kHelp =
     "Uso: vardo-cli elenco FILE [PASSWORD]\n"
     "     vardo-cli pdf FILE NUMERO|tutte [PASSWORD] [--anno AAAA] -o USCITA.pdf\n"
+    "     vardo-cli ricerca FILE [PASSWORD] [--dal GG/MM/AAAA] [--al GG/MM/AAAA]\n"
+    "                       [--cliente NOME] [--descrizione TESTO] [--pagate si|no]\n"
+    "     vardo-cli totali FILE [PASSWORD]\n"
     "\n"
     "elenco   Elenca le fatture del file di fatture FILE (percorso con o senza\n"
     "         l'estensione .DBF), una per riga, nell'ordine della finestra del\n"
@@ -31,6 +36,20 @@ const char* const kHelp =
     "         numerate con il loro stato di pagamento, come le mostra\n"
     "         l'anteprima di stampa su un foglio A4. Con --anno solo le fatture\n"
     "         di quell'anno. Non servono schermo né stampante.\n"
+    "ricerca  Scrive il risultato della ricerca fatture, come lo mostra il\n"
+    "         programma: le fatture numerate che rispondono a tutti i criteri\n"
+    "         dati, in ordine di anno e numero, con imponibile, IVA, netto e\n"
+    "         saldata (x), e i totali in fondo. Criteri, tutti facoltativi:\n"
+    "           --dal, --al     date della fattura, estremi compresi;\n"
+    "           --cliente       il nome del cliente, senza distinguere maiuscole\n"
+    "                           e minuscole;\n"
+    "           --descrizione   un testo contenuto nelle righe della fattura,\n"
+    "                           senza distinguere maiuscole e minuscole;\n"
+    "           --pagate        si: solo le fatture saldate; no: solo le altre.\n"
+    "         I testi sono confrontati così come sono scritti.\n"
+    "totali   Scrive i totali per cliente (ritenute e netto) e i totali generali\n"
+    "         del file, come li mostra il programma; senza IVA se il file è in\n"
+    "         regime forfettario (art. 1, comma 100).\n"
     "\n"
     "Il file è aperto in sola lettura e non viene scritto nulla accanto ad\n"
     "esso. Se il file è protetto da password va indicata, in lettere\n"
@@ -71,6 +90,33 @@ int runPdf(const vardo::PdfRequest& request, int argc, char** argv) {
     return vardo::writeInvoicePdf(request);
 }
 
+// FILE, an optional PASSWORD and the options a command takes.
+struct Arguments {
+    std::string file, password;
+    std::map<std::string, std::string> options;
+};
+
+std::optional<Arguments> parse(int argc, char** argv, std::initializer_list<const char*> allowed) {
+    using vardo::utf8ToCp1252;
+    if (argc < 3) return std::nullopt;
+    Arguments a;
+    a.file = utf8ToCp1252(argv[2]);
+    int i = 3;
+    if (i < argc && std::strncmp(argv[i], "--", 2) != 0) a.password = utf8ToCp1252(argv[i++]);
+    for (; i < argc; i += 2) {
+        bool known = false;
+        for (const char* name : allowed) known = known || std::strcmp(argv[i], name) == 0;
+        if (!known || i + 1 >= argc || a.options.contains(argv[i])) return std::nullopt;
+        a.options[argv[i]] = utf8ToCp1252(argv[i + 1]);
+    }
+    return a;
+}
+
+std::optional<std::string> option(const Arguments& a, const char* name) {
+    auto found = a.options.find(name);
+    return found == a.options.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,10 +125,16 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    const bool list = argc >= 3 && argc <= 4 && !std::strcmp(argv[1], "elenco");
-    const std::optional<PdfRequest> pdf =
-        argc >= 2 && !std::strcmp(argv[1], "pdf") ? pdfRequest(argc, argv) : std::nullopt;
-    if (!list && !pdf) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    std::optional<Arguments> arguments;
+    std::optional<PdfRequest> pdf;
+    if (command == "elenco" || command == "totali")
+        arguments = parse(argc, argv, {});
+    else if (command == "ricerca")
+        arguments = parse(argc, argv, {"--dal", "--al", "--cliente", "--descrizione", "--pagate"});
+    else if (command == "pdf")
+        pdf = pdfRequest(argc, argv);
+    if (!arguments && !pdf) {
         std::fputs(kHelp, stderr);
         return 2;
     }
@@ -91,7 +143,16 @@ int main(int argc, char** argv) {
     SettingsScope base;
     try {
         if (pdf) return runPdf(*pdf, argc, argv);
-        return listInvoices(utf8ToCp1252(argv[2]), argc == 4 ? utf8ToCp1252(argv[3]) : std::string(), stdout);
+        const Arguments& a = *arguments;
+        if (command == "elenco") return listInvoices(a.file, a.password, stdout);
+        if (command == "totali") return invoiceTotals(a.file, a.password, stdout);
+        return searchInvoices(a.file, a.password,
+                              {.from = option(a, "--dal"),
+                               .to = option(a, "--al"),
+                               .customer = option(a, "--cliente"),
+                               .description = option(a, "--descrizione"),
+                               .paid = option(a, "--pagate")},
+                              stdout);
     } catch (const ProgramEnd& end) {
         return end.exitCode;
     }

@@ -49,6 +49,7 @@ struct Control {
     std::vector<std::string> items; // combo box, drop-down, radio
     std::string bitmap;           // bitmap buttons and images
     std::string font;             // multi-line text: font family name
+    int fontHeight = 0;           // multi-line text: character height in pixels; 0: the family's own
     std::shared_ptr<Grid> grid;   // browse
 
     std::function<bool(const Value&)> valid; // validity rule; none: always valid

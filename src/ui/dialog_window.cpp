@@ -166,6 +166,21 @@ private:
     int index_;
 };
 
+// A three-state box moves on from undetermined to unticked, then ticked, then
+// undetermined again, as the program's users know it.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {
+        if (!isTristate()) return QCheckBox::nextCheckState();
+        setCheckState(checkState() == Qt::PartiallyChecked ? Qt::Unchecked
+                      : checkState() == Qt::Unchecked      ? Qt::Checked
+                                                           : Qt::PartiallyChecked);
+    }
+};
+
 int fieldWidth(const QFontMetrics& fm, const Picture& picture, bool hidden) {
     int chars = std::clamp(picture.maxLength(), 2, kWidestField);
     int unit = picture.type() == 'C' ? fm.horizontalAdvance('X') : fm.horizontalAdvance('0');
@@ -294,7 +309,11 @@ QWidget* DialogWindow::createWidget(int index) {
         auto* text = new QPlainTextEdit(this);
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        if (!c.font.empty()) text->setFont(QFont(toQt(c.font)));
+        if (!c.font.empty()) {
+            QFont font(toQt(c.font));
+            if (c.fontHeight > 0) font.setPixelSize(c.fontHeight);
+            text->setFont(font);
+        }
         QFontMetrics fm(text->font());
         int widest = 0, lines = 0;
         for (const QString& line : shownText(c.edit.text).split('\n')) {
@@ -308,7 +327,7 @@ QWidget* DialogWindow::createWidget(int index) {
         break;
     }
     case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(toQt(c.label), this);
+        auto* box = new CheckBox(toQt(c.label), this);
         box->setTristate(c.threeState);
         connect(box, &QCheckBox::clicked, this, [this, box, index] {
             Value value;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace vardo {
 namespace {
@@ -208,7 +209,8 @@ TEST_F(DialogWindowTest, EveryKindOfControlShowsAndReportsToTheModel) {
     d.add({.id = 104,
            .kind = ControlKind::MultiLine,
            .value = std::string("Riga uno\r\nRiga due"),
-           .font = "Consolas"});
+           .font = "Consolas",
+           .fontHeight = 12});
     d.add({.id = 105, .kind = ControlKind::CheckBox, .label = "Incerto", .threeState = true});
     d.add({.id = 106,
            .kind = ControlKind::ComboBox,
@@ -247,17 +249,19 @@ TEST_F(DialogWindowTest, EveryKindOfControlShowsAndReportsToTheModel) {
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_EQ(text->toPlainText(), "Riga uno\nRiga due");
         EXPECT_EQ(QFontInfo(text->font()).family(), "DejaVu Sans Mono");
+        EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 12);
 
         auto* check = control<QCheckBox>(shown, 105);
         EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
-        const std::pair<Qt::CheckState, char> clicks[] = {
-            {Qt::Checked, 'L'}, {Qt::Unchecked, 'L'}, {Qt::PartiallyChecked, 'U'}};
-        for (auto [state, type] : clicks) {
+        // Undetermined, unticked, ticked, undetermined again.
+        const std::tuple<Qt::CheckState, char, bool> clicks[] = {
+            {Qt::Unchecked, 'L', false}, {Qt::Checked, 'L', true}, {Qt::PartiallyChecked, 'U', false}};
+        for (auto [state, type, ticked] : clicks) {
             QTest::mouseClick(check, Qt::LeftButton);
             EXPECT_EQ(check->checkState(), state);
             EXPECT_EQ(valueType(d.ITEM(105)->value), type);
+            EXPECT_EQ(asBool(d.ITEM(105)->value), ticked);
         }
-        EXPECT_TRUE(asBool(d.ITEM(105)->value) == false);
 
         auto* combo = control<QComboBox>(shown, 106);
         EXPECT_TRUE(combo->isEditable());
