@@ -23,6 +23,11 @@ Commands programCommands() {
         ELIMFAT();
         window.redraw();
     };
+    c.search = [](InvoiceWindow& window) {
+        window.select();
+        RICERCA(window.file());
+        window.redraw();
+    };
     c.totals = [](InvoiceWindow& window) {
         window.select();
         TOTALI(window.file());

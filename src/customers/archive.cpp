@@ -2,8 +2,8 @@
 
 #include "common/error.h"
 #include "common/format.h"
-#include "invoice/amounts.h"
 #include "store/engine.h"
+#include "store/schemas.h"
 #include "store/utilities.h"
 
 namespace vardo {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "store/schemas.h"
+
 namespace vardo {
 
 // What the computation reads from an invoice record.
@@ -26,9 +28,6 @@ struct InvoiceAmounts {
     double withholding = 0; // R
     double net = 0;         // B + I + V - R
 };
-
-// The paid marker: the byte a one-character flag field (SALDATO, RITACC) holds when set.
-inline constexpr char kPaidMarker = '\xFB';
 
 // The customer VAT rule: VAT is charged to a customer with an Italian VAT
 // number outside the other EU countries.

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/ui.h"
+#include "customers/archive.h"
 #include "store/engine.h"
 
 namespace vardo {
@@ -58,6 +59,11 @@ SearchCriteria searchCriteria(Dialog& d) {
             .customer = asText(d.ITEM(103)->value),
             .description = asText(d.ITEM(104)->value),
             .paid = valueType(paid) == 'L' ? std::optional<bool>(asBool(paid)) : std::nullopt};
+}
+
+void RICERCA(const std::string& file) {
+    Dialog d = searchDialog(customerNames());
+    if (ui().runDialog(d) == 1) RICERCA2(file, searchCriteria(d));
 }
 
 void RICERCA2(const std::string& file, const SearchCriteria& criteria) {

@@ -7,6 +7,7 @@
 #include "common/settings.h"
 #include "invoice/amounts.h"
 #include "store/engine.h"
+#include "store/record.h"
 #include "store/utilities.h"
 
 namespace vardo {
@@ -22,7 +23,7 @@ constexpr const char* kCustomerOrder = "UPPER( FIELD -> cliente )";
 const char* const kLineFields[] = {"DESCR01", "DESCR02", "DESCR03", "DESCR04", "DESCR05",
                                    "DESCR06", "DESCR07", "DESCR08", "DESCR09", "DESCR10"};
 
-bool numbered(WorkArea& t) { return t.number("NUMERO") > 0; }
+bool numbered(const Record& invoice) { return invoice.number("NUMERO") > 0; }
 
 // Sums kept in whole cents, so that a long report adds up exactly.
 long long cents(double amount) { return std::llround(amount * 100); }
@@ -31,7 +32,7 @@ double amount(long long cents) { return static_cast<double>(cents) / 100; }
 // Walks the invoices of a view over the current table in the view's order;
 // afterwards, also when the walk fails, the table has its own order back and
 // is on the record it was on before.
-void walkView(std::function<bool()> condition, const std::string& key,
+void walkView(RecordFilter condition, const std::string& key,
               const std::function<void(WorkArea&)>& walk) {
     WorkArea& t = db().current();
     const uint32_t selected = t.recno();
@@ -56,7 +57,7 @@ SearchSelection::SearchSelection(const SearchCriteria& criteria)
       customerKey_(upper(padRight(criteria.customer, kCustomerWidth))),
       needle_(upper(trimRight(criteria.description))) {}
 
-bool SearchSelection::operator()(WorkArea& t) const {
+bool SearchSelection::operator()(const Record& t) const {
     if (!numbered(t)) return false;
     if (!criteria_.from.empty() || !criteria_.to.empty()) {
         const Date date = t.date("DATA");
@@ -84,7 +85,7 @@ SearchReport searchReport(const SearchCriteria& criteria) {
           kLineEnd + dashes + kLineEnd;
     long long taxable = 0, vat = 0, net = 0;
     const SearchSelection selects(criteria);
-    walkView([&selects] { return selects(db().current()); }, kInvoiceOrder, [&](WorkArea& t) {
+    walkView(std::cref(selects), kInvoiceOrder, [&](WorkArea& t) {
         report.count = static_cast<int>(t.keyCount());
         for (t.goTop(); !t.eof(); t.skip()) {
             const InvoiceAmounts a = computeAmounts(invoiceFigures(t));
@@ -105,7 +106,7 @@ std::string totalsReport(bool flatRate) {
     std::string out = "CLIENTE" + std::string(42, ' ') + "RA" + std::string(10, ' ') + "TOTALE " + kLineEnd +
                       std::string(67, '-') + " " + kLineEnd;
     long long lines = 0, inps = 0, vat = 0, withholding = 0;
-    walkView([] { return numbered(db().current()); }, kCustomerOrder, [&](WorkArea& t) {
+    walkView(numbered, kCustomerOrder, [&](WorkArea& t) {
         // The order brings one customer's invoices together whatever the case
         // of the name, but a group is one spelling exactly.
         std::optional<std::string> customer;

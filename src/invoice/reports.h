@@ -11,7 +11,7 @@
 
 namespace vardo {
 
-class WorkArea;
+class Record;
 
 // What the person asks the search for; every part left empty sets no condition.
 struct SearchCriteria {
@@ -21,12 +21,12 @@ struct SearchCriteria {
     std::optional<bool> paid;  // nullopt: paid or not
 };
 
-// The selection of the search, judged on the current record of a table. The
-// person's texts are compared as data, whatever characters they hold.
+// The selection of the search, judged on an invoice record. The person's
+// texts are compared as data, whatever characters they hold.
 class SearchSelection {
 public:
     explicit SearchSelection(const SearchCriteria& criteria);
-    bool operator()(WorkArea& table) const;
+    bool operator()(const Record& invoice) const;
 
 private:
     SearchCriteria criteria_;

@@ -6,6 +6,10 @@
 
 namespace vardo {
 
+// The byte a one-character flag field (SALDATO, RITACC) holds when set; a
+// blank when not.
+inline constexpr char kPaidMarker = '\xFB';
+
 // 57 fields; record length 1225, header length 1858.
 const Schema& invoiceSchema();
 // CLIENTI.DBF: 20 character fields; record length 490, header length 674.

@@ -11,6 +11,8 @@
 #include "invoice/reports.h"
 #include "platform/cp1252.h"
 #include "store/engine.h"
+#include "store/schemas.h"
+#include "store/utilities.h"
 #include "support/program.h"
 
 namespace vardo {
@@ -180,6 +182,58 @@ TEST_F(Reports, SearchSelectsByEveryCriterionAndTakesTextsLiterally) {
          {2}},
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.criteria), c.numbers) << c.what;
+}
+
+TEST_F(Reports, SearchDialogAsksForTheCriteriaAndShowsWhatMeetsThem) {
+    addAll({{1, "ROSSI", "28/02/2025", 100, true, "Consulenza tecnica"},
+            {2, "Rossi", "01/03/2025", 100, true, "CONSULENZA TECNICA"},
+            {3, "ROSSI", "02/03/2025", 100, false, "consulenza"},
+            {4, "Bianchi", "03/03/2025", 100, true, "consulenza"}});
+    {
+        // The customer archive, written out of order: the list comes in name order.
+        const int invoices = db().currentNumber();
+        DBGEN("CLIENTI", customerSchema());
+        DBOPEN(true, "CLIENTI", "CLIENTI", false, false);
+        for (const char* name : {"ROSSI", "Bianchi", "D'Angelo"}) {
+            db().current().append();
+            db().current().put("RAGSOC", std::string(name));
+            db().current().commit();
+        }
+        DBCLOSE();
+        db().select(invoices);
+    }
+    const std::string expected = searchReport({.from = Date::ymd(2025, 3, 1),
+                                               .customer = "ROSSI",
+                                               .description = "consulenza",
+                                               .paid = true})
+                                     .text;
+    ASSERT_NE(expected.find("  2  Rossi"), std::string::npos);
+
+    p.user.expectDialog("RICERCA")
+        .inspect([](Dialog& d) {
+            EXPECT_EQ(d.caption, "Ricerca");
+            EXPECT_EQ(d.ITEM(103)->items, (std::vector<std::string>{"Bianchi", "D'Angelo", "ROSSI"}));
+            EXPECT_EQ(asText(d.ITEM(103)->value), "");
+            EXPECT_EQ(asText(d.ITEM(104)->value), std::string(65, ' '));
+            EXPECT_EQ(valueType(d.ITEM(105)->value), 'U');
+        })
+        .type(101, "31/02/2025")
+        .press(201)
+        .expectMessage("Data non valida.")
+        .type(101, "01/03/2025")
+        .choose(103, std::string("ROSSI"))
+        .type(104, "consulenza")
+        .choose(105, false)
+        .choose(105, true)
+        .press(201);
+    auto [caption, text] = shown("RICERCA2", [&] { pick("Ricerca fatture"); });
+    EXPECT_EQ(caption, "Ricerca [1]");
+    EXPECT_EQ(text, expected);
+
+    // Cancelling asks nothing and searches nothing.
+    p.user.expectDialog("RICERCA").type(104, "altro").press(202);
+    pick("Ricerca fatture");
+    p.user.finish();
 }
 
 TEST_F(Reports, SearchOnAMissingDriveSaysSoAndShowsNothing) {
