@@ -2,8 +2,10 @@
 
 #include "app/invoice_window.h"
 #include "archive/files.h"
+#include "customers/archive_window.h"
 #include "invoice/deletion.h"
 #include "invoice/report_commands.h"
+#include "params/billing_parameters.h"
 #include "store/password.h"
 
 namespace vardo {
@@ -33,6 +35,9 @@ Commands programCommands() {
         TOTALI(window.file());
         window.redraw();
     };
+    c.customers = CLIENTI;
+    c.parameters = [] { PARAMETRI(); };
+    c.fileParameters = [](InvoiceWindow& window) { PARAMETRI(window.file()); };
     return c;
 }
 

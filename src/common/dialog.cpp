@@ -112,9 +112,11 @@ bool Dialog::typeChar(char c) {
         accepted = pictureOf(ctl).typeChar(ctl.edit, c);
         if (accepted && ctl.edit.text != before) changed(i);
     } else if (ctl.kind == ControlKind::ComboBox) {
-        ctl.edit.text += c;
-        accepted = true;
-        changed(i);
+        accepted = ctl.length <= 0 || static_cast<int>(ctl.edit.text.size()) < ctl.length;
+        if (accepted) {
+            ctl.edit.text += c;
+            changed(i);
+        }
     }
     sync();
     return accepted;
@@ -151,6 +153,7 @@ void Dialog::setValue(int index, Value value) {
 
 void Dialog::setComboText(int index, std::string text) {
     Control& c = controls_[index];
+    if (c.length > 0 && static_cast<int>(text.size()) > c.length) text.resize(static_cast<size_t>(c.length));
     if (c.edit.text == text) return;
     c.edit.text = std::move(text);
     changed(index);

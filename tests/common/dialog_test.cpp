@@ -113,6 +113,18 @@ TEST(DialogRules, ComboTextBecomesItsValueOnConfirm) {
     user.finish();
 }
 
+TEST(DialogRules, ComboTextStopsAtItsLength) {
+    Dialog d("COMBO", "");
+    d.add({.id = 109, .kind = ControlKind::ComboBox, .value = std::string(), .length = 8});
+    d.focusTo(0);
+    std::string answers;
+    for (char c : std::string("Egr. Sig.ra")) answers += d.typeChar(c) ? 'y' : 'n';
+    EXPECT_EQ(answers, "yyyyyyyynnn");
+    EXPECT_EQ(d.ITEM(109)->edit.text, "Egr. Sig");
+    d.setComboText(0, "Spettabile ditta"); // pasted or picked
+    EXPECT_EQ(d.ITEM(109)->edit.text, "Spettabi");
+}
+
 TEST(DialogRules, RefreshShowsNewValuesButLeavesABadDate) {
     Dialog d = fiveFields(false);
     d.focusTo(d.indexOf(103));

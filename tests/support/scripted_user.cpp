@@ -92,6 +92,16 @@ ScriptedUser& ScriptedUser::press(int id) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::gridKeys(int id, const std::string& keys) {
+    script_.push_back({Kind::GridKeys, keys, id});
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::clickRow(int id, int row, bool twice) {
+    script_.push_back({Kind::ClickRow, {}, id, Value(static_cast<double>(row)), {}, {}, twice});
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::escape() {
     script_.push_back({Kind::Escape});
     return *this;
@@ -134,6 +144,8 @@ std::string ScriptedUser::describe(const Step& step) {
     case Kind::Keys: return "keys \"" + shownText(step.text) + "\" in " + std::to_string(step.id);
     case Kind::Choose: return "a choice in " + std::to_string(step.id);
     case Kind::Press: return "pressing " + std::to_string(step.id);
+    case Kind::GridKeys: return "keys \"" + shownText(step.text) + "\" in grid " + std::to_string(step.id);
+    case Kind::ClickRow: return "a click on a row of grid " + std::to_string(step.id);
     case Kind::Escape: return "Esc";
     case Kind::Inspect: return "a look at the dialog";
     case Kind::OpenFile: return "open-file dialog \"" + shownText(step.text) + "\"";
@@ -211,7 +223,10 @@ void ScriptedUser::perform(Dialog& dialog, const Step& step) {
     case Kind::Keys: {
         int i = indexOf(step.id);
         dialog.focusTo(i);
-        if (step.kind == Kind::Type) dialog.selectAll();
+        if (step.kind == Kind::Type) {
+            dialog.selectAll();
+            if (step.text.empty()) dialog.pressKey(Picture::Key::Delete);
+        }
         for (char c : step.text) dialog.typeChar(c);
         break;
     }
@@ -220,10 +235,41 @@ void ScriptedUser::perform(Dialog& dialog, const Step& step) {
         indexOf(step.id);
         dialog.press(step.id);
         break;
+    case Kind::GridKeys:
+    case Kind::ClickRow: performInGrid(dialog, step); break;
     case Kind::Escape: dialog.requestClose(); break;
     case Kind::Inspect: step.check(dialog); break;
     default: break;
     }
+}
+
+// What the Qt grid does for the same keys and clicks: the handler runs with the
+// row made current, then the dialog shows what it changed.
+void ScriptedUser::performInGrid(Dialog& dialog, const Step& step) {
+    const int i = dialog.indexOf(step.id);
+    Control* c = i < 0 ? nullptr : &dialog.controls()[static_cast<size_t>(i)];
+    if (!c || c->kind != ControlKind::Browse || !c->grid)
+        fail("dialog " + dialog.templateName() + " without a grid " + std::to_string(step.id));
+    dialog.focusTo(i);
+    Grid& grid = *c->grid;
+    if (step.kind == Kind::ClickRow) {
+        const int row = static_cast<int>(asNumber(step.value));
+        grid.source->goRow(row);
+        auto& handler = step.twice ? grid.onDoubleClick : grid.onClick;
+        if (handler) handler(row, 0);
+    } else {
+        for (char key : step.text) {
+            if (key == '\n') {
+                const int row = grid.source->currentRow();
+                if (row < 0 || !grid.onEnter) continue;
+                grid.source->goRow(row);
+                grid.onEnter(row);
+            } else if (grid.onKey) {
+                grid.onKey(key == '\b' ? 8 : key);
+            }
+        }
+    }
+    dialog.sync();
 }
 
 int ScriptedUser::runDialog(Dialog& dialog) {

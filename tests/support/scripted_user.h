@@ -37,13 +37,19 @@ public:
     ScriptedUser& expectMessage(const std::string& text, int answer = BTN_OK);
     // A dialog of this template; the actions that follow act on it.
     ScriptedUser& expectDialog(const std::string& templateName);
-    // Replaces the text of entry field `id` by typing `text` into it key by key.
+    // Replaces the text of entry field `id` by typing `text` into it key by key;
+    // an empty text empties the field (all selected, then Delete).
     ScriptedUser& type(int id, const std::string& text);
     // Types into entry field `id` at the cursor, without clearing it first.
     ScriptedUser& keys(int id, const std::string& text);
     // A new value for a check box, list or radio group.
     ScriptedUser& choose(int id, Value value);
     ScriptedUser& press(int id);
+    // Keys typed in grid `id`: printable characters go to its type-ahead
+    // search, "\b" is Backspace, "\n" is Enter on the selected row.
+    ScriptedUser& gridKeys(int id, const std::string& keys);
+    // A click, or a double click, on row `row` (0-based) of grid `id`.
+    ScriptedUser& clickRow(int id, int row, bool twice = false);
     // Esc (or the close box).
     ScriptedUser& escape();
     // Looks at the running dialog (test assertions).
@@ -85,7 +91,9 @@ public:
     bool escapeHeld() override { return holdingEscape; }
 
 private:
-    enum class Kind { Message, Dialog, Type, Keys, Choose, Press, Escape, Inspect, OpenFile, SaveFile };
+    enum class Kind {
+        Message, Dialog, Type, Keys, Choose, Press, GridKeys, ClickRow, Escape, Inspect, OpenFile, SaveFile
+    };
     struct Step {
         Kind kind;
         std::string text; // message text, template name, typed text, dialog title
@@ -93,11 +101,13 @@ private:
         Value value;
         std::optional<std::string> path;
         std::function<void(Dialog&)> check;
+        bool twice = false; // a double click
     };
     static std::string describe(const Step& step);
     [[noreturn]] void fail(const std::string& shown);
     Step next(const std::string& shown);
     void perform(Dialog& dialog, const Step& step);
+    void performInGrid(Dialog& dialog, const Step& step);
     std::optional<std::string> fileDialog(Kind kind, const FileDialogSpec& request);
 
     std::vector<Step> script_;
