@@ -201,11 +201,17 @@ TEST_F(ArchiveWindow, EditingStartsFromTheRecordAndAsksBeforeDiscarding) {
     EXPECT_EQ(customerNamed("ROSSI MARIO"), c);
 }
 
-TEST_F(ArchiveWindow, InUseElsewhereShowsTheMessageAndNothingElse) {
-    OtherInstance other(folder / "CLIENTI.DBF", os::File::Share::Shared);
-    user.expectMessage(kInUse);
+TEST_F(ArchiveWindow, AnArchiveInUseElsewhereOrDamagedShowsItsMessageAndNoWindow) {
+    {
+        OtherInstance other(folder / "CLIENTI.DBF", os::File::Share::Shared);
+        user.expectMessage(kInUse);
+        CLIENTI();
+    }
+    writeFileBytes("CLIENTI.DBF", "not a table");
+    user.expectMessage("Il file CLIENTI.DBF risulta corrotto.");
     CLIENTI();
     EXPECT_EQ(db().areaOf("CLIENTI"), 0);
+    EXPECT_EQ(db().currentNumber(), 1);
 }
 
 // The person at another instance, who closes the archive window there when
