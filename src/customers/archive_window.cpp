@@ -58,7 +58,7 @@ void deleteSelected() {
 void buildArchiveDialog(Dialog& d, WorkArea& archive) {
     auto grid = std::make_shared<Grid>();
     grid->columns.push_back(
-        {.title = "CLIENTI", .width = 280, .cell = [&archive] { return archive.text("RAGSOC"); }});
+        {.title = "CLIENTI", .width = 320, .cell = [&archive] { return archive.text("RAGSOC"); }});
     grid->source = std::make_shared<CustomerRows>(archive);
     grid->onDoubleClick = [](int, int) { editSelected(); };
     grid->onEnter = [](int) { editSelected(); };
