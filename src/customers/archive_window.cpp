@@ -2,7 +2,6 @@
 
 #include "common/dialog.h"
 #include "common/error.h"
-#include "common/format.h"
 #include "common/messages.h"
 #include "common/ui.h"
 #include "customers/archive.h"
@@ -79,8 +78,8 @@ void buildArchiveDialog(Dialog& d, WorkArea& archive) {
 
 void CLIENTI() {
     if (NETUSED("CLIENTI")) {
-        POPMSG("L'operazione non pu\xF2 essere effettuata in quanto il file \xE8 attualmente "
-               "utilizzato da un altro utente.",
+        POPMSG("L'operazione non può essere effettuata in quanto il file è attualmente "
+               "utilizzato da un altro utente."_cp,
                MSG_INFO);
         return;
     }

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/ui.h"
 #include "common/validate.h"
+#include "platform/cp1252.h"
 #include "store/engine.h"
 #include "store/utilities.h"
 
@@ -17,19 +18,19 @@ constexpr uint64_t kFreeSpaceNeeded = 8192;
 
 bool filled(const Value& v) { return !trim(asText(v)).empty(); }
 
-Control textField(int id, const char* label, const std::string& text, int width,
+Control textField(int id, std::string label, const std::string& text, int width,
                   std::string picture = {}) {
     return {.id = id,
             .kind = ControlKind::Edit,
-            .label = label,
+            .label = std::move(label),
             .value = padRight(text, static_cast<size_t>(width)),
             .picture = std::move(picture),
             .length = width};
 }
 
-Control comboField(int id, const char* label, const std::string& text, int width,
+Control comboField(int id, std::string label, const std::string& text, int width,
                    std::vector<std::string> items) {
-    Control c{.id = id, .kind = ControlKind::ComboBox, .label = label, .value = text,
+    Control c{.id = id, .kind = ControlKind::ComboBox, .label = std::move(label), .value = text,
               .length = width, .items = std::move(items)};
     c.edit.text = text;
     return c;
@@ -67,7 +68,7 @@ void buildCustomerDialog(Dialog& d, const Customer& c) {
     d.add(at(textField(108, "Nome:", c.NOMEPF, 20), 6, 1));
     d.add(at(comboField(109, "Intestazione:", c.INTESTAZ, 20, {"Spett.le", "Egr. Sig."}), 7, 0));
     d.add(at(textField(110, "Indirizzo:", c.INDIRIZZO, 35), 8, 0, 2));
-    d.add(at(textField(111, "Localit\xE0:", c.LOCALITA, 35), 9, 0));
+    d.add(at(textField(111, "Località:"_cp, c.LOCALITA, 35), 9, 0));
     d.add(at(textField(112, "Pr.:", c.PROVINCIA, 2, "@!"), 9, 1));
     d.add(at(textField(113, "CAP:", c.CAP, 7), 10, 0));
     const int vat = d.add(at(textField(114, "Partita IVA:", c.PIVA, 11, "99999999999"), 11, 0));
@@ -83,7 +84,7 @@ void buildCustomerDialog(Dialog& d, const Customer& c) {
     d.add(at({.id = 117, .kind = ControlKind::CheckBox, .label = "R.A.:", .value = c.RITACC}, 12, 1));
     d.add(at({.id = 118,
               .kind = ControlKind::DropDown,
-              .label = "Modalit\xE0:",
+              .label = "Modalità:"_cp,
               .value = c.MODPAG,
               .items = {"Contanti", "Assegno", "Bonifico", "Carta di credito", "RID"}},
              13, 0));
