@@ -16,8 +16,6 @@
 
 namespace vardo {
 
-namespace {
-
 // The invoices of the window's table in index order. Only the rows the grid
 // paints are read, and each row's cells are computed once per visit.
 class InvoiceRows : public GridSource {
@@ -53,8 +51,6 @@ private:
     int row_ = -1;
 };
 
-} // namespace
-
 InvoiceWindow::InvoiceWindow(MainFrame& frame, std::string file)
     : frame_(frame), file_(std::move(file)), table_(db().current().alias()) {
     window.caption = file_;
@@ -84,12 +80,12 @@ InvoiceWindow::InvoiceWindow(MainFrame& frame, std::string file)
         {"PASSWORD", "Passwd", "Imposta password", commandAction(c.password, *this), true},
     };
 
-    auto rows = std::make_shared<InvoiceRows>(*this);
+    rows_ = std::make_shared<InvoiceRows>(*this);
     Grid grid;
-    grid.source = rows;
+    grid.source = rows_;
     for (int i = 0; i < kInvoiceColumns; ++i) {
         const InvoiceColumnSpec& column = kInvoiceColumnSpecs[static_cast<size_t>(i)];
-        InvoiceRows* source = rows.get();
+        InvoiceRows* source = rows_.get();
         grid.columns.push_back(
             {column.title, column.width, column.align, [source, i] { return source->cell(i); }, column.bitmap});
     }
@@ -164,17 +160,17 @@ void InvoiceWindow::select() const { db().select(table_); }
 
 void InvoiceWindow::redraw() {
     if (!window.grid) return;
-    static_cast<InvoiceRows&>(*window.grid->source).forget();
+    rows_->forget();
     if (window.view) window.view->refresh();
 }
 
 void InvoiceWindow::click(int column) {
     select();
     if (column == kPaidColumn) {
-        static_cast<InvoiceRows&>(*window.grid->source).forget();
+        rows_->forget();
         SALDATO(window);
     } else if (column == kExportedColumn) {
-        static_cast<InvoiceRows&>(*window.grid->source).forget();
+        rows_->forget();
         XML(window);
     }
 }

@@ -14,6 +14,7 @@
 namespace vardo {
 
 class MainFrame;
+class InvoiceRows;
 
 class InvoiceWindow {
 public:
@@ -47,6 +48,7 @@ private:
     std::string file_;
     std::string table_;
     std::unique_ptr<TMru> mru_;
+    std::shared_ptr<InvoiceRows> rows_; // the grid's source
     bool open_ = true;
 };
 

@@ -161,24 +161,28 @@ void Dialog::setComboText(int index, std::string text) {
 }
 
 void Dialog::press(int id) {
-    int i = indexOf(id);
-    if (i < 0 || !enabled(i)) return;
-    if (id == 201 && !controls_[i].action) {
+    if (int i = indexOf(id); i >= 0) pressAt(i);
+}
+
+void Dialog::pressAt(int index) {
+    if (!enabled(index)) return;
+    const Control& c = controls_[index];
+    if (c.action) {
+        c.action();
+    } else if (c.id == 201) {
         confirm();
-    } else if (id == 202 && !controls_[i].action) {
-        if (__VALID(*this, false)) end(2);
-    } else if (controls_[i].action) {
-        controls_[i].action();
+    } else if (c.id == 202) {
+        if (VALID_(*this, false)) end(2);
     }
     sync();
 }
 
 void Dialog::requestClose() {
-    if (__VALID(*this, false)) end(0);
+    if (VALID_(*this, false)) end(0);
 }
 
 void Dialog::confirm() {
-    if (__VALID(*this, true)) end(1);
+    if (VALID_(*this, true)) end(1);
 }
 
 void Dialog::end(int result) {
@@ -232,7 +236,7 @@ bool Dialog::validateAll() {
     return true;
 }
 
-bool __VALID(Dialog& dialog, bool confirmed) {
+bool VALID_(Dialog& dialog, bool confirmed) {
     if (!confirmed) {
         if (!dialog.asksBeforeDiscard || !dialog.modified) return true;
         if (POPMSG("Annullo le modifiche?", MSG_YESNO_NO)) return true;

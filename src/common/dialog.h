@@ -116,8 +116,11 @@ public:
     void setValue(int index, Value value);
     // The edit part of a combo box.
     void setComboText(int index, std::string text);
-    // A button by template id: 201 confirms, 202 cancels, others run their action.
+    // A button by template id; nothing when there is none.
     void press(int id);
+    // Any button by its index, with an id or without: a button's action runs
+    // when it has one; otherwise 201 confirms and 202 cancels.
+    void pressAt(int index);
     // Esc or the close box: the dialog closes when the closing rule allows it.
     void requestClose();
 
@@ -139,7 +142,7 @@ public:
     std::string fieldText(int index) const;
 
 private:
-    friend bool __VALID(Dialog&, bool);
+    friend bool VALID_(Dialog&, bool);
     friend void REFRESHALL(Dialog&);
     void leaveFocus();
     bool validateAll();
@@ -154,9 +157,10 @@ private:
     DialogView* view_ = nullptr;
 };
 
-// The closing rule: true lets the dialog close. `confirmed` is true when the
-// confirm button closes it.
-bool __VALID(Dialog& dialog, bool confirmed);
+// The closing rule (__VALID in the dialog templates; C++ reserves names that
+// begin with two underscores): true lets the dialog close. `confirmed` is true
+// when the confirm button closes it.
+bool VALID_(Dialog& dialog, bool confirmed);
 // Redisplays every bound control whose shown text no longer matches its value.
 void REFRESHALL(Dialog& dialog);
 

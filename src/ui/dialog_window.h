@@ -1,7 +1,10 @@
 #pragma once
 // A dialog template drawn with widgets and run modally. The dialog model
 // decides everything: this window reports what the person does (focus, keys,
-// clicks) and shows what the model holds whenever it says so.
+// clicks) and shows what the model holds whenever it says so. Each control's
+// widgets come from the adapter of its kind (dialog_controls.h), which also
+// says where the control goes; this window lays them out and keeps focus,
+// enabling and visibility.
 //
 // Layout: each section (the dialog, or a group box and the controls after it up
 // to the next group box) is a grid of label/field column pairs. Without hints a
@@ -14,6 +17,7 @@
 // `span` the number of pairs the field spans.
 
 #include "common/dialog.h"
+#include "ui/dialog_controls.h"
 
 #include <QDialog>
 #include <QHash>
@@ -23,11 +27,8 @@
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
-class QRadioButton;
 
 namespace vardo {
-
-class GridView;
 
 class DialogWindow : public QDialog {
 public:
@@ -44,6 +45,8 @@ public:
     void focused(int index);
     // Runs a step of the model on behalf of the person.
     void act(const std::function<void()>& step);
+    // Tells the model when `widget` takes the focus: it belongs to control `index`.
+    void watchFocus(QWidget* widget, int index);
 
     // The widget of a control (for the red line and for tests); nullptr for none.
     QWidget* widgetOf(int index) const;
@@ -67,11 +70,8 @@ private:
     };
 
     struct Shown {
-        QWidget* widget = nullptr; // the control itself
-        QLabel* label = nullptr;   // its label at the left
-        std::vector<QRadioButton*> radios;
-        GridView* grid = nullptr;
-        QString text; // what a multi-line field shows
+        std::unique_ptr<ControlWidget> control;
+        QLabel* label = nullptr; // its label at the left
     };
 
     struct Section {
@@ -80,9 +80,7 @@ private:
     };
 
     void build();
-    QWidget* createWidget(int index);
     void place(int index, Section& section, QLabel* label, QHBoxLayout*& besideField);
-    void watchFocus(QWidget* widget, int index);
     void markInvalid(int index, bool on);
     void setFocusFromModel();
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "common/dialog.h"
@@ -135,6 +136,56 @@ TEST(DialogRules, RefreshShowsNewValuesButLeavesABadDate) {
     REFRESHALL(d);
     EXPECT_EQ(d.ITEM(104)->edit.text, " 42");
     EXPECT_EQ(d.ITEM(103)->edit.text, "99/99/2024");
+}
+
+// Every button is pressed through the model by its index: the rule of 201 and
+// 202, an action in place of that rule, a button without an id, a disabled one.
+TEST(DialogButtons, AnyButtonIsPressedByItsIndex) {
+    struct Case {
+        const char* what;
+        Control button;
+        int result; // -1: the dialog stays open
+        int actions;
+    };
+    int actions = 0;
+    auto count = [&actions] { ++actions; };
+    const Case cases[] = {
+        {"confirm", {.id = 201, .kind = ControlKind::Button}, 1, 0},
+        {"cancel", {.id = 202, .kind = ControlKind::Button}, 2, 0},
+        {"confirm with an action", {.id = 201, .kind = ControlKind::Button, .action = count}, -1, 1},
+        {"without an id", {.kind = ControlKind::BitmapButton, .action = count}, -1, 1},
+        {"disabled", {.kind = ControlKind::Button, .when = [] { return false; }, .action = count}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actions = 0;
+        Dialog d("BOTTONI", "");
+        d.add({.id = 101, .kind = ControlKind::Edit, .value = std::string(), .length = 5});
+        int index = d.add(c.button);
+        d.pressAt(index);
+        EXPECT_EQ(d.ended() ? d.result() : -1, c.result);
+        EXPECT_EQ(actions, c.actions);
+    }
+}
+
+TEST(DialogButtons, TheScriptedUserPressesAButtonWithoutAnIdByItsText) {
+    ScriptedUser user;
+    int searched = 0;
+    Dialog d("CERCA", "");
+    d.add({.kind = ControlKind::Button, .label = "&Cerca", .action = [&] { ++searched; }});
+    addConfirmCancel(d);
+    user.expectDialog("CERCA").pressLabelled("Cerca").pressLabelled("Conferma");
+    EXPECT_EQ(ui().runDialog(d), 1);
+    EXPECT_EQ(searched, 1);
+}
+
+TEST(ScriptedUserChecks, StepsLeftUnplayedFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUser user;
+            user.expectMessage("Mai mostrato.");
+        },
+        "never showed what the script expected next: message \"Mai mostrato.\"");
 }
 
 TEST(DialogLookup, ByIdPositionAndName) {

@@ -60,6 +60,7 @@ ScriptedUser::ScriptedUser() { previous_ = setUserInterface(this); }
 ScriptedUser::~ScriptedUser() {
     for (Window* w : std::vector<Window*>(children)) w->view->close();
     setUserInterface(previous_);
+    if (!failed_) finish();
 }
 
 ScriptedUser& ScriptedUser::expectMessage(const std::string& text, int answer) {
@@ -99,6 +100,11 @@ ScriptedUser& ScriptedUser::gridKeys(int id, const std::string& keys) {
 
 ScriptedUser& ScriptedUser::clickRow(int id, int row, bool twice) {
     script_.push_back({Kind::ClickRow, {}, id, Value(static_cast<double>(row)), {}, {}, twice});
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::pressLabelled(const std::string& label) {
+    script_.push_back({Kind::PressLabelled, programText(label, false)});
     return *this;
 }
 
@@ -146,6 +152,7 @@ std::string ScriptedUser::describe(const Step& step) {
     case Kind::Press: return "pressing " + std::to_string(step.id);
     case Kind::GridKeys: return "keys \"" + shownText(step.text) + "\" in grid " + std::to_string(step.id);
     case Kind::ClickRow: return "a click on a row of grid " + std::to_string(step.id);
+    case Kind::PressLabelled: return "pressing \"" + shownText(step.text) + "\"";
     case Kind::Escape: return "Esc";
     case Kind::Inspect: return "a look at the dialog";
     case Kind::OpenFile: return "open-file dialog \"" + shownText(step.text) + "\"";
@@ -157,6 +164,7 @@ std::string ScriptedUser::describe(const Step& step) {
 void ScriptedUser::fail(const std::string& shown) {
     std::string expected = at_ < script_.size() ? describe(script_[at_]) : "nothing more";
     ADD_FAILURE() << "the program showed " << shown << "; the script expected " << expected;
+    failed_ = true;
     throw ScriptFailure{shown};
 }
 
@@ -237,6 +245,19 @@ void ScriptedUser::perform(Dialog& dialog, const Step& step) {
         break;
     case Kind::GridKeys:
     case Kind::ClickRow: performInGrid(dialog, step); break;
+    case Kind::PressLabelled: {
+        auto& controls = dialog.controls();
+        auto button = std::find_if(controls.begin(), controls.end(), [&](const Control& c) {
+            std::string shown = c.label;
+            std::erase(shown, '&');
+            return (c.kind == ControlKind::Button || c.kind == ControlKind::BitmapButton) &&
+                   shown == step.text;
+        });
+        if (button == controls.end())
+            fail("dialog " + dialog.templateName() + " without a button \"" + shownText(step.text) + "\"");
+        dialog.pressAt(static_cast<int>(button - controls.begin()));
+        break;
+    }
     case Kind::Escape: dialog.requestClose(); break;
     case Kind::Inspect: step.check(dialog); break;
     default: break;

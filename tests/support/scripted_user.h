@@ -50,6 +50,8 @@ public:
     ScriptedUser& gridKeys(int id, const std::string& keys);
     // A click, or a double click, on row `row` (0-based) of grid `id`.
     ScriptedUser& clickRow(int id, int row, bool twice = false);
+    // A button by the text on it, without its "&" (buttons without an id).
+    ScriptedUser& pressLabelled(const std::string& label);
     // Esc (or the close box).
     ScriptedUser& escape();
     // Looks at the running dialog (test assertions).
@@ -57,7 +59,8 @@ public:
     // A file dialog of this title; the person picks `path`, or cancels (nullopt).
     ScriptedUser& expectOpenFile(const std::string& title, std::optional<std::string> path);
     ScriptedUser& expectSaveFile(const std::string& title, std::optional<std::string> path);
-    // Fails the test when something queued was never shown.
+    // Fails the test when something queued was never shown; the end of the
+    // scripted user's life checks the same.
     void finish();
 
     // --- what was shown, for assertions ----------------------------------------
@@ -92,11 +95,12 @@ public:
 
 private:
     enum class Kind {
-        Message, Dialog, Type, Keys, Choose, Press, GridKeys, ClickRow, Escape, Inspect, OpenFile, SaveFile
+        Message, Dialog, Type, Keys, Choose, Press, PressLabelled, GridKeys, ClickRow, Escape, Inspect,
+        OpenFile, SaveFile
     };
     struct Step {
         Kind kind;
-        std::string text; // message text, template name, typed text, dialog title
+        std::string text; // message text, template name, typed text, dialog title, button text
         int id = 0;       // control id, or the answer of a message
         Value value;
         std::optional<std::string> path;
@@ -112,6 +116,7 @@ private:
 
     std::vector<Step> script_;
     size_t at_ = 0;
+    bool failed_ = false; // the test already failed on what the program showed
     bool waitOpen_ = false;
     UserInterface* previous_ = nullptr;
 };

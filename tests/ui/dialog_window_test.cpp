@@ -235,6 +235,7 @@ TEST_F(DialogWindowTest, EveryKindOfControlShowsAndReportsToTheModel) {
            .bitmap = "STAMPA",
            .action = [&] { ++printed; }});
     d.add({.id = 112, .kind = ControlKind::Browse, .grid = std::make_shared<Grid>(grid)});
+    d.add({.kind = ControlKind::Button, .label = "Ristampa", .action = [&] { printed += 10; }});
     d.add({.id = 202, .kind = ControlKind::Button, .label = "&Annulla"});
 
     whenModal([&](QWidget* shown) {
@@ -285,6 +286,8 @@ TEST_F(DialogWindowTest, EveryKindOfControlShowsAndReportsToTheModel) {
         EXPECT_FALSE(print->icon().isNull());
         QTest::mouseClick(print, Qt::LeftButton);
         EXPECT_EQ(printed, 1);
+        QTest::mouseClick(control<QPushButton>(shown, -1), Qt::LeftButton); // a button without an id
+        EXPECT_EQ(printed, 11);
         EXPECT_EQ(control<GridView>(shown, 112)->model()->rowCount(), 3);
         QTest::keyClick(shown, Qt::Key_Escape);
     });
