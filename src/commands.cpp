@@ -3,9 +3,11 @@
 #include "app/invoice_window.h"
 #include "archive/files.h"
 #include "customers/archive_window.h"
+#include "einvoice/export.h"
 #include "invoice/deletion.h"
 #include "invoice/report_commands.h"
 #include "params/billing_parameters.h"
+#include "params/paramfe.h"
 #include "store/password.h"
 
 namespace vardo {
@@ -38,6 +40,12 @@ Commands programCommands() {
     c.customers = CLIENTI;
     c.parameters = [] { PARAMETRI(); };
     c.fileParameters = [](InvoiceWindow& window) { PARAMETRI(window.file()); };
+    c.einvoiceParameters = PARAMFE;
+    c.exportXml = [](InvoiceWindow& window) {
+        window.select();
+        FATTXML(window.file(), false);
+        window.redraw();
+    };
     return c;
 }
 

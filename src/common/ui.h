@@ -36,6 +36,7 @@ struct FileDialogSpec {
     std::vector<FileFilter> filters;
     std::string folder;       // where the dialog opens
     bool fileMustExist = false;
+    std::string fileName;     // the name a save dialog proposes
 };
 
 class UserInterface {

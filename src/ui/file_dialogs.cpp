@@ -65,6 +65,7 @@ std::optional<std::string> chooseFile(const FileDialogSpec& request, FileDialogK
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!request.fileName.empty()) dialog.selectFile(toQt(request.fileName));
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
