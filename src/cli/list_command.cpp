@@ -1,5 +1,7 @@
 #include "cli/list_command.h"
 
+#include <charconv>
+
 #include "app/invoice_grid.h"
 #include "archive/files.h"
 #include "platform/cp1252.h"
@@ -71,6 +73,36 @@ int withInvoiceFile(const std::string& argument, const std::string& password,
     });
     CLOSEALL();
     return done ? result : 1;
+}
+
+int invoiceNumberArgument(const std::string& text) {
+    int number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number <= 0) {
+        refuse("Numero di fattura non valido: " + text + ".");
+        return 0;
+    }
+    return number;
+}
+
+bool findInvoice(int number, int year) {
+    WorkArea& t = db().current();
+    uint32_t found = 0;
+    int matches = 0;
+    for (t.goTop(); !t.eof(); t.skip()) {
+        if (t.number("NUMERO") != number || (year && t.date("DATA").year() != year)) continue;
+        if (!matches++) found = t.recno();
+    }
+    if (matches == 0) {
+        refuse("Fattura n. " + std::to_string(number) + " non trovata.");
+        return false;
+    }
+    if (matches > 1) {
+        refuse("Più fatture con il numero "_cp + std::to_string(number) + ": indicare l'anno con --anno.");
+        return false;
+    }
+    t.goTo(found);
+    return true;
 }
 
 int listInvoices(const std::string& argument, const std::string& password, std::FILE* out) {

@@ -15,6 +15,12 @@ namespace vardo {
 int withInvoiceFile(const std::string& path, const std::string& password,
                     const std::function<int()>& body);
 
+// The invoice number a command line names; 0 after the message when it is not one.
+int invoiceNumberArgument(const std::string& text);
+// Moves to the invoice of that number (and year, when not 0); false after the
+// message when there is none, or more than one without a year to choose.
+bool findInvoice(int number, int year);
+
 // Prints the list to `out`; returns the exit code (0, or 1 after the message).
 int listInvoices(const std::string& path, const std::string& password, std::FILE* out);
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include "cli/console.h"
+#include "cli/einvoice_commands.h"
 #include "cli/list_command.h"
 #include "cli/pdf_command.h"
 #include "cli/report_commands.h"
@@ -26,6 +27,8 @@ const char* const kHelp =
     "     vardo-cli ricerca FILE [PASSWORD] [--dal GG/MM/AAAA] [--al GG/MM/AAAA]\n"
     "                       [--cliente NOME] [--descrizione TESTO] [--pagate si|no]\n"
     "     vardo-cli totali FILE [PASSWORD]\n"
+    "     vardo-cli xml FILE NUMERO [PASSWORD] [--anno AAAA]\n"
+    "     vardo-cli verifica FILE [PASSWORD]\n"
     "\n"
     "elenco   Elenca le fatture del file di fatture FILE (percorso con o senza\n"
     "         l'estensione .DBF), una per riga, nell'ordine della finestra del\n"
@@ -50,6 +53,15 @@ const char* const kHelp =
     "totali   Scrive i totali per cliente (ritenute e netto) e i totali generali\n"
     "         del file, come li mostra il programma; senza IVA se il file è in\n"
     "         regime forfettario (art. 1, comma 100).\n"
+    "xml      Scrive la fattura elettronica della fattura NUMERO così come\n"
+    "         l'esportazione la scriverebbe ora (parametri di VARDO!.INI e\n"
+    "         clienti di CLIENTI.DBF della cartella di lavoro, progressivo di\n"
+    "         invio attuale), senza segnarla come esportata né far avanzare il\n"
+    "         progressivo. Con --anno la fattura di quell'anno. I problemi che lo\n"
+    "         SDI rileverebbe vanno sull'errore standard ed esce con 3.\n"
+    "verifica Controlla la fattura elettronica di ogni fattura numerata e scrive\n"
+    "         un problema per riga: numero/anno, il problema e dove correggerlo.\n"
+    "         Esce con 0 se non ce ne sono, altrimenti con 1.\n"
     "\n"
     "Il file è aperto in sola lettura e non viene scritto nulla accanto ad\n"
     "esso. Se il file è protetto da password va indicata, in lettere\n"
@@ -128,11 +140,18 @@ int main(int argc, char** argv) {
     const std::string command = argc >= 2 ? argv[1] : "";
     std::optional<Arguments> arguments;
     std::optional<PdfRequest> pdf;
-    if (command == "elenco" || command == "totali")
+    std::string xmlNumber;
+    if (command == "elenco" || command == "totali" || command == "verifica")
         arguments = parse(argc, argv, {});
     else if (command == "ricerca")
         arguments = parse(argc, argv, {"--dal", "--al", "--cliente", "--descrizione", "--pagate"});
-    else if (command == "pdf")
+    else if (command == "xml" && argc >= 4) {
+        // NUMERO follows FILE; the rest is as for the other commands.
+        std::vector<char*> rest(argv, argv + argc);
+        rest.erase(rest.begin() + 3);
+        arguments = parse(argc - 1, rest.data(), {"--anno"});
+        xmlNumber = utf8ToCp1252(argv[3]);
+    } else if (command == "pdf")
         pdf = pdfRequest(argc, argv);
     if (!arguments && !pdf) {
         std::fputs(kHelp, stderr);
@@ -146,6 +165,18 @@ int main(int argc, char** argv) {
         const Arguments& a = *arguments;
         if (command == "elenco") return listInvoices(a.file, a.password, stdout);
         if (command == "totali") return invoiceTotals(a.file, a.password, stdout);
+        if (command == "verifica") return verifyEinvoices(a.file, a.password, stdout);
+        if (command == "xml") {
+            const auto year = option(a, "--anno");
+            const int y = year ? std::atoi(year->c_str()) : 0;
+            if (year && (y < 1 || year->size() != 4)) {
+                std::fputs(kHelp, stderr);
+                return 2;
+            }
+            const int number = invoiceNumberArgument(xmlNumber);
+            if (number == 0) return 1;
+            return printEinvoice(a.file, a.password, number, y, stdout, stderr);
+        }
         return searchInvoices(a.file, a.password,
                               {.from = option(a, "--dal"),
                                .to = option(a, "--al"),
