@@ -1,10 +1,12 @@
 // The table engine on invoice files of 1,000, 10,000 and 100,000 invoices:
 // what opening an invoice file costs (exclusive open, pack, index), a full pass
-// over every line field as the grid and reports read them, and a view build.
+// over every line field as the grid and reports read them, a view build, and
+// the two reports (search by description, totals per customer) made whole.
 
 #include "cli/console.h"
 #include "common/settings.h"
 #include "common/ui.h"
+#include "invoice/reports.h"
 #include "platform/os.h"
 #include "store/engine.h"
 #include "store/schemas.h"
@@ -145,9 +147,7 @@ void BM_ViewBuild(benchmark::State& state) {
     openPackIndex(path);
     for (auto _ : state) {
         DBSETVIEW(
-            [] {
-                return db().current().number("NUMERO") > 0 && db().current().text("SALDATO") != " ";
-            },
+            [](const Record& r) { return r.number("NUMERO") > 0 && r.text("SALDATO") != " "; },
             "NUMERO > 0 .AND. !EMPTY(SALDATO)", "UPPER( FIELD -> cliente )");
         DBCLEARVIEW();
     }
@@ -156,6 +156,40 @@ void BM_ViewBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewBuild)
     ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A search by description that every invoice meets, so that the whole file
+// is listed: the longest report a search can make.
+void BM_SearchReport(benchmark::State& state) {
+    const std::string path = invoiceFile(static_cast<int>(state.range(0)), false);
+    openPackIndex(path);
+    for (auto _ : state) {
+        SearchReport report = searchReport({.description = "consulenza"});
+        benchmark::DoNotOptimize(report);
+    }
+    DBCLOSE();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SearchReport)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_TotalsReport(benchmark::State& state) {
+    const std::string path = invoiceFile(static_cast<int>(state.range(0)), false);
+    openPackIndex(path);
+    for (auto _ : state) {
+        std::string report = totalsReport(false);
+        benchmark::DoNotOptimize(report);
+    }
+    DBCLOSE();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TotalsReport)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

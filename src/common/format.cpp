@@ -179,9 +179,13 @@ std::string trim(std::string_view text) {
 
 std::string upper(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    makeUpper(out);
     return out;
+}
+
+void makeUpper(std::string& text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 std::string padRight(std::string_view text, size_t width) {

@@ -35,6 +35,7 @@ std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
 // ASCII letters to upper case; other bytes unchanged.
 std::string upper(std::string_view text);
+void makeUpper(std::string& text);
 // Cut to `width` or filled with blanks to it.
 std::string padRight(std::string_view text, size_t width);
 

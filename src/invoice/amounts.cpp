@@ -1,13 +1,12 @@
 #include "invoice/amounts.h"
 
-#include <array>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "common/format.h"
 #include "common/round.h"
 #include "store/engine.h"
+#include "store/record.h"
 
 namespace vardo {
 
@@ -33,28 +32,36 @@ InvoiceAmounts computeAmounts(const InvoiceFigures& invoice) {
     return a;
 }
 
-InvoiceFigures invoiceFigures(WorkArea& t) {
-    static const auto lineFields = [] {
-        std::array<std::pair<std::string, std::string>, 10> names;
-        for (int i = 0; i < 10; ++i) {
-            std::string n = (i < 9 ? "0" : "") + std::to_string(i + 1);
-            names[i] = {"QUANT" + n, "IMPOR" + n};
-        }
-        return names;
-    }();
+InvoiceFigureFields::InvoiceFigureFields(const WorkArea& t)
+    : inpsRate_(t.fieldPos("ALIQINPS")),
+      vatRate_(t.fieldPos("ALIQIVA")),
+      withholdingRate_(t.fieldPos("ALIQRA")),
+      withholding_(t.fieldPos("RITACC")),
+      euCustomer_(t.fieldPos("CEE")),
+      vatNumber_(t.fieldPos("PIVA")) {
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = (i < 9 ? "0" : "") + std::to_string(i + 1);
+        quantity_[i] = t.fieldPos("QUANT" + n);
+        amount_[i] = t.fieldPos("IMPOR" + n);
+    }
+}
+
+InvoiceFigures InvoiceFigureFields::read(const Record& invoice) const {
     InvoiceFigures f;
     for (int i = 0; i < 10; ++i) {
-        f.quantity[i] = t.number(lineFields[i].first);
-        f.amount[i] = t.number(lineFields[i].second);
+        f.quantity[i] = asNumber(invoice.get(quantity_[i]));
+        f.amount[i] = asNumber(invoice.get(amount_[i]));
     }
-    f.inpsRate = t.number("ALIQINPS");
-    f.vatRate = t.number("ALIQIVA");
-    f.withholdingRate = t.number("ALIQRA");
-    f.withholding = !trim(t.text("RITACC")).empty();
-    f.euCustomer = t.logical("CEE");
-    f.vatNumber = t.text("PIVA");
+    f.inpsRate = asNumber(invoice.get(inpsRate_));
+    f.vatRate = asNumber(invoice.get(vatRate_));
+    f.withholdingRate = asNumber(invoice.get(withholdingRate_));
+    f.withholding = !trim(invoice.stored(withholding_)).empty();
+    f.euCustomer = asBool(invoice.get(euCustomer_));
+    f.vatNumber = invoice.stored(vatNumber_);
     return f;
 }
+
+InvoiceFigures invoiceFigures(WorkArea& t) { return InvoiceFigureFields(t).read(t.record()); }
 
 double TOTALE(bool withInps, bool net, double* vat, double* withholding) {
     InvoiceAmounts a = computeAmounts(invoiceFigures(db().current()));

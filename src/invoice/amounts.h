@@ -35,6 +35,20 @@ bool chargesVat(const InvoiceFigures& invoice);
 InvoiceAmounts computeAmounts(const InvoiceFigures& invoice);
 
 class WorkArea;
+class Record;
+
+// Where an invoice table keeps the fields the amounts read: looked up once,
+// for a pass that reads the figures of many invoices.
+class InvoiceFigureFields {
+public:
+    explicit InvoiceFigureFields(const WorkArea& table);
+    InvoiceFigures read(const Record& invoice) const;
+
+private:
+    int quantity_[10], amount_[10];
+    int inpsRate_, vatRate_, withholdingRate_, withholding_, euCustomer_, vatNumber_;
+};
+
 // The figures of the current record of an invoice table.
 InvoiceFigures invoiceFigures(WorkArea& table);
 

@@ -50,28 +50,48 @@ void walkView(RecordFilter condition, const std::string& key,
     t.goTo(selected);
 }
 
+// The fields a report reads of every invoice, looked up once for the table.
+struct ReportFields {
+    explicit ReportFields(const WorkArea& t)
+        : number(t.fieldPos("NUMERO")),
+          customer(t.fieldPos("CLIENTE")),
+          date(t.fieldPos("DATA")),
+          paid(t.fieldPos("SALDATO")),
+          figures(t) {}
+    int number, customer, date, paid;
+    InvoiceFigureFields figures;
+};
+
 } // namespace
 
-SearchSelection::SearchSelection(const SearchCriteria& criteria)
+SearchSelection::SearchSelection(const SearchCriteria& criteria, const WorkArea& table)
     : criteria_(criteria),
       customerKey_(upper(padRight(criteria.customer, kCustomerWidth))),
-      needle_(upper(trimRight(criteria.description))) {}
+      needle_(upper(trimRight(criteria.description))),
+      number_(table.fieldPos("NUMERO")),
+      date_(table.fieldPos("DATA")),
+      customer_(table.fieldPos("CLIENTE")),
+      paid_(table.fieldPos("SALDATO")) {
+    for (const char* field : kLineFields) lines_.push_back(table.fieldPos(field));
+}
 
-bool SearchSelection::operator()(const Record& t) const {
-    if (!numbered(t)) return false;
+bool SearchSelection::operator()(const Record& invoice) const {
+    // Every invoice is judged, so fields are read by position and texts as stored.
+    if (asNumber(invoice.get(number_)) <= 0) return false;
     if (!criteria_.from.empty() || !criteria_.to.empty()) {
-        const Date date = t.date("DATA");
+        const Date date = asDate(invoice.get(date_));
         if (!criteria_.from.empty() && date < criteria_.from) return false;
         if (!criteria_.to.empty() && date > criteria_.to) return false;
     }
-    if (!criteria_.customer.empty() && upper(padRight(t.text("CLIENTE"), kCustomerWidth)) != customerKey_)
+    if (!criteria_.customer.empty() && upper(padRight(invoice.stored(customer_), kCustomerWidth)) != customerKey_)
         return false;
-    if (criteria_.paid && trim(t.text("SALDATO")).empty() == *criteria_.paid) return false;
+    if (criteria_.paid && trim(invoice.stored(paid_)).empty() == *criteria_.paid) return false;
     if (!needle_.empty()) {
         // The lines at their full width, trailing blanks included, as one text.
-        std::string lines;
-        for (const char* field : kLineFields) lines += t.text(field);
-        if (upper(lines).find(needle_) == std::string::npos) return false;
+        text_.clear();
+        for (int pos : lines_) text_ += invoice.stored(pos);
+        makeUpper(text_);
+        if (text_.find(needle_) == std::string::npos) return false;
     }
     return true;
 }
@@ -84,14 +104,27 @@ SearchReport searchReport(const SearchCriteria& criteria) {
           std::string(16, ' ') + "IVA" + std::string(14, ' ') + "NETTO" + std::string(2, ' ') + "S" +
           kLineEnd + dashes + kLineEnd;
     long long taxable = 0, vat = 0, net = 0;
-    const SearchSelection selects(criteria);
+    const SearchSelection selects(criteria, db().current());
     walkView(std::cref(selects), kInvoiceOrder, [&](WorkArea& t) {
         report.count = static_cast<int>(t.keyCount());
+        out.reserve(out.size() + (report.count + 2) * 114);
+        const ReportFields f(t);
         for (t.goTop(); !t.eof(); t.skip()) {
-            const InvoiceAmounts a = computeAmounts(invoiceFigures(t));
-            out += ZSTR(t.number("NUMERO"), 3) + "  " + padRight(t.text("CLIENTE"), kCustomerWidth) + "  " +
-                   t.date("DATA").listText() + "  " + EZSTR(a.taxable, 13) + "  " + EZSTR(a.vat, 13) + "  " +
-                   EZSTR(a.net, 13) + "  " + (trim(t.text("SALDATO")).empty() ? " " : "x") + kLineEnd;
+            const Record invoice = t.record();
+            const InvoiceAmounts a = computeAmounts(f.figures.read(invoice));
+            out += ZSTR(asNumber(invoice.get(f.number)), 3);
+            out += "  ";
+            out += padRight(invoice.stored(f.customer), kCustomerWidth);
+            out += "  ";
+            out += asDate(invoice.get(f.date)).listText();
+            out += "  ";
+            out += EZSTR(a.taxable, 13);
+            out += "  ";
+            out += EZSTR(a.vat, 13);
+            out += "  ";
+            out += EZSTR(a.net, 13);
+            out += trim(invoice.stored(f.paid)).empty() ? "   " : "  x";
+            out += kLineEnd;
             taxable += cents(a.taxable);
             vat += cents(a.vat);
             net += cents(a.net);
@@ -117,13 +150,15 @@ std::string totalsReport(bool flatRate) {
                        EZSTR(amount(groupNet), 11) + kLineEnd;
             groupNet = groupWithholding = 0;
         };
+        const ReportFields f(t);
         for (t.goTop(); !t.eof(); t.skip()) {
-            const std::string name = t.text("CLIENTE");
+            const Record invoice = t.record();
+            const std::string_view name = invoice.stored(f.customer);
             if (name != customer) {
                 closeGroup();
                 customer = name;
             }
-            const InvoiceFigures figures = invoiceFigures(t);
+            const InvoiceFigures figures = f.figures.read(invoice);
             const InvoiceAmounts a = computeAmounts(figures);
             const long long counted = chargesVat(figures) && !flatRate ? cents(a.vat) : 0;
             groupNet += cents(a.taxable) + counted - cents(a.withholding);

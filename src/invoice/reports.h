@@ -6,12 +6,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/date.h"
 
 namespace vardo {
 
 class Record;
+class WorkArea;
 
 // What the person asks the search for; every part left empty sets no condition.
 struct SearchCriteria {
@@ -21,17 +23,20 @@ struct SearchCriteria {
     std::optional<bool> paid;  // nullopt: paid or not
 };
 
-// The selection of the search, judged on an invoice record. The person's
-// texts are compared as data, whatever characters they hold.
+// The selection of the search, judged on the invoice records of one table.
+// The person's texts are compared as data, whatever characters they hold.
 class SearchSelection {
 public:
-    explicit SearchSelection(const SearchCriteria& criteria);
+    SearchSelection(const SearchCriteria& criteria, const WorkArea& table);
     bool operator()(const Record& invoice) const;
 
 private:
     SearchCriteria criteria_;
     std::string customerKey_; // upper case, 35 characters
     std::string needle_;      // upper case, without trailing blanks
+    int number_, date_, customer_, paid_;
+    std::vector<int> lines_;  // DESCR01 to DESCR10
+    mutable std::string text_; // the lines of the record being judged
 };
 
 struct SearchReport {

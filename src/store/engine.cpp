@@ -396,6 +396,12 @@ Value Record::get(int pos) const {
     return area_->valueAt(pos, bytes_);
 }
 
+std::string_view Record::stored(int pos) const {
+    area_->requireFieldPos(pos);
+    const auto index = static_cast<size_t>(pos - 1);
+    return {bytes_ + area_->table_.fieldOffset(index), static_cast<size_t>(area_->table_.fields()[index].width)};
+}
+
 Value Record::get(std::string_view name) const {
     return area_->valueAt(area_->requireField(name), bytes_);
 }

@@ -31,6 +31,8 @@ public:
     // the program error the work area raises.
     Value get(int pos) const;
     Value get(std::string_view name) const;
+    // The field's bytes as stored, without decoding them (no copy is made).
+    std::string_view stored(int pos) const;
     std::string text(std::string_view name) const { return asText(get(name)); }
     double number(std::string_view name) const { return asNumber(get(name)); }
     Date date(std::string_view name) const { return asDate(get(name)); }
