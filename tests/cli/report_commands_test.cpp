@@ -104,10 +104,10 @@ TEST_F(ReportCommands, RefuseWithTheirReason) {
         {"ricerca " + quoted(file()) + " --dal 31/02/2025", "Data non valida.\n"},
         {"ricerca " + quoted(file()) + " --al domani", "Data non valida.\n"},
         {"ricerca " + quoted(file()) + " --pagate forse", "Valore non valido per --pagate: indicare si oppure no.\n"},
-        // The program holds the file open.
-        {"totali " + quoted(file()), "Il file specificato è\nattualmente utilizzato\nda un altro utente.\n"},
+        {"totali " + quoted(file()) + " >/dev/full", "Impossibile scrivere il risultato.\n"},
         {"ricerca " + quoted(p.folder / "manca"), "Il file specificato non esiste o è incompleto.\n"},
     };
+    p.frame->closeAll();
     for (const Case& c : cases) {
         test::CliResult r = runCli(c.arguments);
         EXPECT_EQ(r.code, 1) << c.arguments;
@@ -119,6 +119,13 @@ TEST_F(ReportCommands, RefuseWithTheirReason) {
         EXPECT_EQ(r.code, 2) << wrong;
         EXPECT_NE(r.err.find("Uso: vardo-cli"), std::string::npos);
     }
+    // The program holds the file open.
+    p.user.expectOpenFile("Apri", file() + ".DBF");
+    p.frame->commands.openFile(*p.frame);
+    test::CliResult held = runCli("totali " + quoted(file()));
+    EXPECT_EQ(held.code, 1);
+    EXPECT_EQ(held.err, "Il file specificato è\nattualmente utilizzato\nda un altro utente.\n");
+
     test::CliResult help = runCli("--help");
     EXPECT_NE(help.out.find("vardo-cli ricerca FILE [PASSWORD] [--dal GG/MM/AAAA]"), std::string::npos);
     EXPECT_NE(help.out.find("vardo-cli totali FILE [PASSWORD]"), std::string::npos);
