@@ -46,6 +46,11 @@ Commands programCommands() {
         FATTXML(window.file(), false);
         window.redraw();
     };
+    c.sendXml = [](InvoiceWindow& window) {
+        window.select();
+        FATTXML(window.file(), true);
+        window.redraw();
+    };
     return c;
 }
 

@@ -7,6 +7,8 @@
 #include "common/settings.h"
 #include "common/ui.h"
 #include "einvoice/check.h"
+#include "einvoice/sendmail.h"
+#include "invoice/reports.h"
 #include "platform/cp1252.h"
 #include "platform/os.h"
 #include "store/engine.h"
@@ -76,6 +78,14 @@ bool exportDespite(const std::vector<DocumentProblem>& problems) {
     for (const auto& p : problems) text += ";- " + describe(p);
     text += ";;Esportare comunque?";
     return POPMSG(text, MSG_YESNO_NO) == 1;
+}
+
+// One message listing every problem; nothing is sent.
+bool refuseToSend(const std::vector<DocumentProblem>& problems) {
+    std::string text = "La fattura elettronica verrebbe scartata dallo SDI:";
+    for (const auto& p : problems) text += ";- " + describe(p);
+    POPMSG(text, MSG_INFO);
+    return true;
 }
 
 } // namespace
@@ -158,7 +168,7 @@ TFattXml einvoiceDocument(WorkArea& t, const Customer& customer, const EinvoiceP
     return x;
 }
 
-void FATTXML(const std::string& file, bool /*send*/) {
+void FATTXML(const std::string& file, bool send) {
     const EinvoiceParams params = readEinvoiceParams();
     WorkArea& invoice = db().current();
     if (invoice.logical("XML")) {
@@ -171,7 +181,7 @@ void FATTXML(const std::string& file, bool /*send*/) {
     }
     SettingsScope scope;
     if (!guarded([&] { scope.load(file + ".CFG"); })) return;
-    const bool noVat = settingExists("CFG_ART1") && asBool(setting("CFG_ART1"));
+    const bool noVat = flatRateRegime();
 
     const std::string proposed = einvoiceFileName(params, params.progressive);
     auto chosen = ui().saveFileDialog({.title = "Salva con nome",
@@ -192,7 +202,9 @@ void FATTXML(const std::string& file, bool /*send*/) {
     {
         TFattXml draft = einvoiceDocument(invoice, *customer, params, noVat, progressiveCode(params.progressive));
         auto problems = checkDocument(draft);
-        if (!problems.empty() && !exportDespite(problems)) return;
+        // A file may be mended by hand before it is sent; a message sent is
+        // only rejected.
+        if (!problems.empty() && (send ? refuseToSend(problems) : !exportDespite(problems))) return;
     }
 
     ProgressiveTurn turn;
@@ -206,11 +218,24 @@ void FATTXML(const std::string& file, bool /*send*/) {
             if (int err = document.Export(path)) throw fileError(EG_CREATE, err, path, "Export");
         }))
         return;
-    writeProgressive(n + 1);
+    if (send && !SENDMAIL(params[FE_MITTENTE], params[FE_SERVER], params[FE_SDI], "Invio fattura elettronica", "",
+                          {path}, "", params[FE_USERID], params[FE_PASSWORD], {}, std::nullopt, "465", false, true)) {
+        POPMSG("Si è verificato un errore durante l'invio della fattura elettronica."_cp, MSG_INFO);
+        return;
+    }
+    const bool saved = writeProgressive(n + 1);
+    // The file is out (or sent): the invoice is marked even when the
+    // progressive could not be saved, and the person learns what to set so
+    // that the next file does not repeat this one's name.
     guarded([&] {
         invoice.put("XML", true);
         invoice.commit();
     });
+    if (!saved)
+        POPMSG((send ? "La fattura elettronica è stata inviata"_cp : "La fattura elettronica è stata esportata"_cp) +
+                   ", ma non è stato possibile salvare il progressivo di invio.;Impostare ProgressivoInvio="_cp +
+                   std::to_string(n + 1) + " nella sezione [Fattura elettronica] di VARDO!.INI.",
+               MSG_INFO);
 }
 
 } // namespace vardo

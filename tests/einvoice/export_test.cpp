@@ -329,3 +329,24 @@ TEST_F(Export, TwoProcessesNeverShareAProgressive) {
 
 } // namespace
 } // namespace vardo
+
+namespace vardo {
+namespace {
+
+// The progressive cannot be saved (its file cannot be replaced): the file is
+// out, so the invoice is marked, and the person is told what to set.
+TEST_F(Export, AProgressiveThatCannotBeSavedIsTold) {
+    addInvoice(1);
+    fs::create_directory(at("VARDO!.INI.~tmp" + std::to_string(::getpid())));
+    p.user.expectSaveFile("Salva con nome", at("fattura.xml"))
+        .expectMessage("La fattura elettronica è stata esportata, ma non è stato possibile salvare il progressivo "
+                       "di invio.;Impostare ProgressivoInvio=2 nella sezione [Fattura elettronica] di VARDO!.INI.");
+    p.frame->commands.exportXml(window());
+    p.user.finish();
+    EXPECT_TRUE(fs::exists(at("fattura.xml")));
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(progressiveKey(), "(manca)");
+}
+
+} // namespace
+} // namespace vardo
