@@ -9,7 +9,7 @@ a free port and writes it to FOLDER/port. Every message accepted is saved as
 FOLDER/message-N.eml with its envelope in FOLDER/message-N.envelope (sender,
 then one recipient a line), and each attachment decoded as FOLDER/N-<name>.
 With "silent" it accepts connections and never says a word.
-Runs until killed.
+Runs until killed, or until the test that started it is gone.
 """
 import asyncio
 import email
@@ -85,7 +85,14 @@ async def say_nothing(reader, writer):
     await asyncio.sleep(3600)
 
 
+def wait_for_parent(parent):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
+    parent = os.getppid()
     cert, key = make_certificates()
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
@@ -94,14 +101,14 @@ def main():
         loop = asyncio.new_event_loop()
         loop.run_until_complete(asyncio.start_server(say_nothing, "127.0.0.1", port, ssl=context))
         announce(port)
+        loop.run_in_executor(None, wait_for_parent, parent)
         loop.run_forever()
     from aiosmtpd.controller import Controller
     controller = Controller(Saver(), hostname="127.0.0.1", port=port, ssl_context=context,
                             authenticator=check, auth_required=True, auth_require_tls=False)
     controller.start()
     announce(port)
-    while True:
-        time.sleep(3600)
+    wait_for_parent(parent)
 
 
 main()
