@@ -15,6 +15,11 @@ std::string CFILEEXT(std::string_view path) {
     return dot == std::string::npos ? std::string() : text.substr(dot + 1);
 }
 
+std::string fileNameOf(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::string FULLNAME(std::string_view path) {
     return os::absolutePath(std::string(path));
 }

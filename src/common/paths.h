@@ -12,6 +12,8 @@ namespace vardo {
 // The extension: what follows the last "." anywhere in the trimmed path; empty
 // when there is none (so a dot in a folder name yields the rest of the path).
 std::string CFILEEXT(std::string_view path);
+// The last component of a path: what follows its last "/" (or "\\").
+std::string fileNameOf(std::string_view path);
 // The absolute path, resolved against the current folder.
 std::string FULLNAME(std::string_view path);
 // The folder of the absolute path, without a closing "/" except for the root.

@@ -146,6 +146,8 @@ private:
         if (number.empty() || number.size() > 20 || std::none_of(number.begin(), number.end(), isDigit))
             problem("Numero della fattura non valido: deve contenere almeno una cifra.", f);
         if (!x_.cFatCau.empty()) text(x_.cFatCau, 200, "Causale", f);
+        for (const auto& ddt : x_.aDdt)
+            if (ddt.date.empty()) problem("Data del documento di trasporto mancante.", f);
         if (x_.lCas && x_.nCasIva.value_or(0) == 0 && !knownNature(trim(x_.cNat)))
             problem("Natura del contributo cassa senza IVA non valida.", f);
     }

@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/os.h"
 #include "store/engine.h"
+#include "store/filenames.h"
 
 #include <chrono>
 #include <cstdio>
@@ -60,17 +61,9 @@ private:
 };
 
 std::string withXmlExtension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    bool noExtension = dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-                       dot + 1 == path.size();
-    return noExtension ? path + ".xml" : path;
+    return hasExtension(path) && path.back() != '.' ? path : path + ".xml";
 }
 
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // One message listing every problem; true when the person exports anyway.
 bool exportDespite(const std::vector<DocumentProblem>& problems) {

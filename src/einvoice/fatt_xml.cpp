@@ -1,6 +1,7 @@
 #include "einvoice/fatt_xml.h"
 
 #include "common/format.h"
+#include "common/paths.h"
 #include "platform/os.h"
 
 #include <cmath>
@@ -80,10 +81,6 @@ FatSummary& groupOf(std::vector<FatSummary>& groups, double rate, const std::str
     return groups.back();
 }
 
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 

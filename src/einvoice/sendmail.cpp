@@ -1,6 +1,7 @@
 #include "einvoice/sendmail.h"
 
 #include "common/format.h"
+#include "common/paths.h"
 #include "common/messages.h"
 #include "common/run_state.h"
 #include "common/ui.h"
@@ -78,10 +79,6 @@ std::string messageId(const std::string& from) {
     return "<" + std::string(id) + "@" + domain + ">";
 }
 
-std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Runs the transfer, letting the windows repaint meanwhile.
 CURLcode perform(CURL* easy) {

@@ -75,6 +75,8 @@ const std::vector<std::pair<Change, std::string>>& faults() {
         {{"empty description", [](TFattXml& x) { x.aFatRig[0].description = "\r\n"; }},
          "Riga 1: descrizione mancante. (fattura)"},
         {{"no rows", [](TFattXml& x) { x.aFatRig.clear(); }}, "La fattura non ha righe. (fattura)"},
+        {{"delivery note without date", [](TFattXml& x) { x.aDdt.push_back({.number = 3}); }},
+         "Data del documento di trasporto mancante. (fattura)"},
         {{"nature with a rate", [](TFattXml& x) { x.aFatRig[0].nature = "N1"; }},
          "Riga 1: natura indicata con aliquota IVA. (fattura)"},
         {{"generic nature", [](TFattXml& x) { x.cNat = "N2", x.aFatRig[0].rate = 0; }},
