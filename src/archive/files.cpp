@@ -220,7 +220,6 @@ void COPIA(MainFrame& frame) {
         d.add(pathField(103, "Nuovo file:", targetText));
         addBrowseButton(d, 104, 103);
         addConfirmCancel(d);
-        d.ITEM(201)->defaultButton = false;
         if (ui().runDialog(d) != 1) return;
         sourceText = asText(d.ITEM(101)->value);
         targetText = asText(d.ITEM(103)->value);

@@ -1,5 +1,6 @@
 #include "ui/dialog_controls.h"
 
+#include "common/format.h"
 #include "ui/dialog_window.h"
 #include "ui/grid_view.h"
 #include "ui/qt_text.h"
@@ -196,7 +197,9 @@ public:
     }
     Placement placement() const override { return Placement::Field; }
     void show(const Control& c, bool focused) override {
-        QString text = toQt(c.edit.text);
+        // A hidden field shows a bullet for each character typed, none for
+        // the blanks that fill it to its length.
+        QString text = toQt(c.hidden ? trimRight(c.edit.text) : c.edit.text);
         if (edit_->text() != text) edit_->setText(text);
         if (focused && c.edit.selectedAll) {
             edit_->selectAll();

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vardo {
@@ -62,8 +63,15 @@ void DialogWindow::build() {
     QHBoxLayout* besideField = nullptr; // the row of the field placed last
     QLabel* pendingLabel = nullptr;
 
+    // Enter confirms: without a button marked as the default, the confirm
+    // button is, so that Qt never makes the first button ("Sfoglia") the default.
+    const bool defaultMarked =
+        std::any_of(controls.begin(), controls.end(), [](const Control& c) { return c.defaultButton; });
     for (size_t n = 0; n < controls.size(); ++n) {
         shown_[n].control = makeControlWidget(*this, static_cast<int>(n));
+        if (!defaultMarked && controls[n].id == 201)
+            if (auto* button = qobject_cast<QPushButton*>(shown_[n].control->widget()))
+                button->setDefault(true);
         shown_[n].control->widget()->setObjectName(QString::number(controls[n].id));
     }
     for (size_t n = 0; n < controls.size(); ++n) {

@@ -11,14 +11,12 @@ namespace vardo {
 
 namespace {
 
-// "File dBase (*.dbf)" with "*.dbf" is already a Qt filter; a label without
-// its patterns gets them. Several patterns are separated by ";" in the
-// program's lists and by blanks in Qt's.
+// A Qt filter is a label followed by its patterns in brackets; the dialog
+// hides that last bracket, so the person reads the program's label as it is
+// ("Tutti i file (*.*)") while Qt matches the patterns ("*"). Several patterns
+// are separated by ";" in the program's lists and by blanks in Qt's.
 QString qtFilter(const FileFilter& filter) {
-    QString label = toQt(filter.label);
-    QString patterns = toQt(filter.pattern).replace(';', ' ');
-    if (patterns.isEmpty() || label.contains('(' + patterns + ')')) return label;
-    return label + " (" + patterns + ')';
+    return toQt(filter.label) + " (" + toQt(filter.pattern).replace(';', ' ') + ')';
 }
 
 // Qt's own dialog lets a name in a missing folder through; the program's file
@@ -59,6 +57,9 @@ std::optional<std::string> chooseFile(const FileDialogSpec& request, FileDialogK
     QStringList filters;
     for (const FileFilter& f : request.filters) filters << qtFilter(f);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    // The list shows each filter's own label: "Tutti i file (*.*)" stands for
+    // every file, which Qt's pattern "*.*" would not find without a dot.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     // Table files are written in upper case: "*.dbf" must find FATTURE.DBF.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (kind == FileDialogKind::Save) {

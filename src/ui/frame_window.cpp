@@ -83,9 +83,24 @@ void FrameWindow::fillMenuBar() {
 
 void FrameWindow::childClosed(ChildWindow* child) {
     std::erase(children_, child);
-    if (active_ == child) {
-        active_ = nullptr;
-        fillMenuBar();
+    if (active_ != child) return;
+    active_ = nullptr;
+    fillMenuBar();
+    // Once Qt is done closing it, as a multiple-document frame does.
+    QMetaObject::invokeMethod(this, [this] { activateNext(); }, Qt::QueuedConnection);
+}
+
+void FrameWindow::activateNext() {
+    if (active_ || closed_) return;
+    const auto history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        auto* child = dynamic_cast<ChildWindow*>(*it);
+        if (!child || !child->model() || !child->isVisible()) continue;
+        if (area_->activeSubWindow() == child)
+            activated(child);
+        else
+            area_->setActiveSubWindow(child);
+        return;
     }
 }
 
@@ -152,7 +167,7 @@ void FrameWindow::View::close() {
 void FrameWindow::arrange(Arrange how) {
     switch (how) {
     case Arrange::Cascade:
-        area_->cascadeSubWindows();
+        cascade();
         break;
     case Arrange::TileVertical:
         tile(true);
@@ -167,6 +182,30 @@ void FrameWindow::arrange(Arrange how) {
         arrangeIcons();
         break;
     }
+}
+
+// Each window takes most of the area, one title bar further down and right
+// than the one before; Qt's own cascade shrinks them to their smallest size.
+void FrameWindow::cascade() {
+    std::vector<ChildWindow*> open;
+    for (ChildWindow* child : children_)
+        if (!child->isMinimized()) open.push_back(child);
+    if (open.empty()) return;
+    const QRect space = area_->viewport()->rect();
+    const int step = std::max(1, open.front()->widget()->mapTo(open.front(), QPoint()).y());
+    const int n = static_cast<int>(open.size());
+    // The windows shrink by one step each, down to three quarters of the area;
+    // beyond that the cascade starts again from the top.
+    const int fit = std::max(0, std::min(space.width(), space.height()) / 4 / step);
+    const int shift = std::min(n - 1, fit);
+    const QSize size(space.width() - shift * step, space.height() - shift * step);
+    for (int i = 0; i < n; ++i) {
+        const int offset = (i % (fit + 1)) * step;
+        open[i]->showNormal();
+        open[i]->setGeometry(QRect(QPoint(offset, offset), size));
+        open[i]->raise();
+    }
+    area_->setActiveSubWindow(open.back());
 }
 
 void FrameWindow::tile(bool sideBySide) {

@@ -56,6 +56,9 @@ private:
     };
 
     void activated(QMdiSubWindow* window);
+    // After the active child closed: the one active before it takes over.
+    void activateNext();
+    void cascade();
     void fillMenuBar();
     // Closes the children, the most recent first, each through its close
     // check; false at the first that refuses.

@@ -19,6 +19,8 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace vardo {
 
@@ -36,15 +38,28 @@ void substituteFonts() {
         if (!QFontDatabase::hasFamily(wanted)) QFont::insertSubstitution(wanted, installed);
 }
 
+// The program speaks Italian whatever the desktop's language, so do the file
+// dialogs and the other boxes Qt draws itself.
+std::unique_ptr<QTranslator> italianQtTexts() {
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QLocale(QLocale::Italian, QLocale::Italy), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(texts.get());
+    return texts;
+}
+
 } // namespace
 
-QtUserInterface::QtUserInterface() : keys_(std::make_unique<KeyboardState>()) {
+QtUserInterface::QtUserInterface()
+    : keys_(std::make_unique<KeyboardState>()), qtTexts_(italianQtTexts()) {
     substituteFonts();
     previous_ = setUserInterface(this);
 }
 
 QtUserInterface::~QtUserInterface() {
     if (wait_) wait_->finish();
+    if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
     setUserInterface(previous_);
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+class QTranslator;
 class QWidget;
 
 namespace vardo {
@@ -47,6 +48,7 @@ private:
     QWidget* owner() const;
 
     std::unique_ptr<KeyboardState> keys_;
+    std::unique_ptr<QTranslator> qtTexts_; // Qt's own dialogs and boxes in Italian
     QPointer<WaitBox> wait_;
     FrameWindow* frame_ = nullptr;
     UserInterface* previous_ = nullptr;

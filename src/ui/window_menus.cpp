@@ -75,7 +75,11 @@ void WindowMenus::build(size_t index) {
             action->setShortcut(QKeySequence(Qt::ALT | Qt::Key(letter)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
+        // A menu opened from the bar reports the highlighted item's status tip
+        // to the frame's message bar right after its hovered signal, so the
+        // prompt is both; the signal alone covers items highlighted by the program.
         QString prompt = toQt(item.prompt);
+        action->setStatusTip(prompt);
         QObject::connect(action, &QAction::hovered, menu, [this, prompt] { prompt_(prompt); });
         QObject::connect(action, &QAction::triggered, menu, [this, index, j] { choose(index, j); });
     }
@@ -143,6 +147,7 @@ void WindowToolBar::update() {
     for (size_t i = 0; i < buttons_.size() && i < model_.size(); ++i) {
         buttons_[i]->setText(toQt(model_[i].label));
         buttons_[i]->setToolTip(toQt(model_[i].tooltip));
+        buttons_[i]->setStatusTip(toQt(model_[i].tooltip)); // the message bar while hovered
         buttons_[i]->setEnabled(model_[i].available());
     }
 }

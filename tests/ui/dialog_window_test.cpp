@@ -242,7 +242,7 @@ TEST_F(DialogWindowTest, EveryKindOfControlShowsAndReportsToTheModel) {
         EXPECT_EQ(control<QLabel>(shown, 101)->text(), "Etichetta");
         auto* password = control<QLineEdit>(shown, 102);
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(password->text(), "segreto   ");
+        EXPECT_EQ(password->text(), "segreto"); // one bullet per character, none for the blanks
         auto* amount = control<QLineEdit>(shown, 103);
         EXPECT_TRUE(amount->alignment() & Qt::AlignRight);
         EXPECT_EQ(amount->text().trimmed(), "1.234,50");
@@ -312,6 +312,60 @@ TEST_F(DialogWindowTest, AnErrorInAnActionIsReportedAndTheDialogGoesOn) {
         QTest::mouseClick(control<QPushButton>(shown, 202), Qt::LeftButton);
     });
     EXPECT_EQ(ui.runDialog(d), 2);
+}
+
+// Enter confirms, as "&Conferma" is the default button, even where a browse
+// button comes first and whichever field or button had the focus before.
+TEST_F(DialogWindowTest, EnterConfirmsWhereABrowseButtonComesFirst) {
+    for (bool visitBrowse : {false, true}) {
+        SCOPED_TRACE(visitBrowse ? "after the focus passed over Sfoglia" : "straight from the field");
+        int browsed = 0;
+        Dialog d("COPIAFILE", "Copia file");
+        d.add({.id = 101, .kind = ControlKind::Edit, .label = "Da:", .value = std::string(), .length = 20});
+        d.add({.id = 102, .kind = ControlKind::Button, .label = "Sfoglia", .action = [&] { ++browsed; }});
+        d.add({.id = 103, .kind = ControlKind::Edit, .label = "A:", .value = std::string(), .length = 20});
+        d.add({.id = 104, .kind = ControlKind::Button, .label = "Sfoglia", .action = [&] { ++browsed; }});
+        addConfirmCancel(d);
+        d.ITEM(201)->defaultButton = false; // no button marked: Conferma all the same
+        whenModal([&](QWidget* shown) {
+            auto* from = control<QLineEdit>(shown, 101);
+            auto* to = control<QLineEdit>(shown, 103);
+            ASSERT_TRUE(waitUntil([&] { return from->hasFocus(); }));
+            EXPECT_TRUE(control<QPushButton>(shown, 201)->isDefault());
+            EXPECT_FALSE(control<QPushButton>(shown, 102)->isDefault());
+            QTest::keyClicks(from, "A.DBF");
+            if (visitBrowse) {
+                QTest::keyClick(from, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_TRUE(to->hasFocus());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(ui.runDialog(d), 1);
+        EXPECT_EQ(browsed, 0);
+    }
+}
+
+// A hidden field shows one bullet for each character typed, none for the
+// blanks that fill the template's length.
+TEST_F(DialogWindowTest, AHiddenFieldShowsOneBulletPerCharacterTyped) {
+    Dialog d("PASSWORD", "Password");
+    d.add({.id = 101, .kind = ControlKind::Edit, .label = "Password:", .value = std::string(),
+           .length = 10, .hidden = true});
+    addConfirmCancel(d);
+    whenModal([&](QWidget* shown) {
+        auto* field = control<QLineEdit>(shown, 101);
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        EXPECT_EQ(field->displayText(), "");
+        QTest::keyClicks(field, "abc");
+        EXPECT_EQ(field->displayText().size(), 3);
+        EXPECT_EQ(field->cursorPosition(), 3);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->displayText().size(), 2);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui.runDialog(d), 1);
+    EXPECT_EQ(asText(d.ITEM(101)->value), "ab        ");
 }
 
 } // namespace

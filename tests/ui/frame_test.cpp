@@ -337,3 +337,133 @@ TEST(ChildWindow, ArrangeTilesSideBySideOrOneAboveTheOther) {
 
 } // namespace
 } // namespace vardo
+
+namespace vardo {
+namespace {
+
+// Three children with a menu each, named after the window.
+struct ThreeChildren {
+    std::vector<Window> windows;
+    std::vector<std::string> focused;
+    bool secondRefuses = false;
+
+    ThreeChildren() {
+        for (const char* name : {"PRIMO", "SECONDO", "TERZO"}) {
+            Window w{.caption = name};
+            w.menus = {{name, {{.text = "Voce", .action = [] {}}}}};
+            windows.push_back(std::move(w));
+        }
+        for (Window& w : windows) {
+            w.onFocus = [this, &w] { focused.push_back(w.caption); };
+            w.canClose = [this, &w] { return !(secondRefuses && w.caption == "SECONDO"); };
+        }
+    }
+};
+
+// After the active window closes, whichever way, the one below it becomes
+// active and its menus take the bar.
+TEST(ChildWindow, ClosingTheActiveWindowActivatesTheNextWithItsMenus) {
+    struct Case {
+        const char* how;
+        std::function<void(FrameWindow&, ThreeChildren&)> close;
+        QStringList menus; // the bar afterwards
+    };
+    const Case cases[] = {
+        {"by the program (Chiudi file)",
+         [](FrameWindow&, ThreeChildren& c) { c.windows[2].view->close(); }, {"SECONDO"}},
+        {"by the close box",
+         [](FrameWindow& f, ThreeChildren&) { f.area()->activeSubWindow()->close(); }, {"SECONDO"}},
+        {"closing all, stopped by a refusal",
+         [](FrameWindow&, ThreeChildren& c) {
+             c.secondRefuses = true;
+             for (int i : {2, 1, 0}) {
+                 if (!c.windows[i].canClose()) break;
+                 c.windows[i].view->close();
+             }
+         },
+         {"SECONDO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QtUserInterface ui;
+        int opened = 0;
+        Window frame = sampleFrame(opened);
+        ThreeChildren children;
+        insideFrame(ui, frame, [&](FrameWindow& shown) {
+            for (Window& w : children.windows) ui.openChild(w);
+            ASSERT_EQ(menuTitles(shown), QStringList({"TERZO"}));
+            children.focused.clear();
+            c.close(shown, children);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(menuTitles(shown), c.menus);
+            ASSERT_NE(shown.area()->activeSubWindow(), nullptr);
+            EXPECT_EQ(shown.area()->activeSubWindow()->windowTitle(), "SECONDO");
+            EXPECT_EQ(children.focused, std::vector<std::string>{"SECONDO"});
+            children.secondRefuses = false;
+        });
+    }
+}
+
+// The prompt of the highlighted menu item or the hovered toolbar button is in
+// the message bar, as Qt's own menus and buttons report it; then the bar is
+// empty again.
+TEST(Frame, MenuAndToolbarPromptsShowInTheMessageBar) {
+    QtUserInterface ui;
+    int opened = 0;
+    Window frame = sampleFrame(opened);
+    insideFrame(ui, frame, [&](FrameWindow& shown) {
+        QStatusBar* bar = shown.statusBar();
+        QMenu* file = menuNamed(shown, "File");
+        ASSERT_NE(file, nullptr);
+        shown.menuBar()->setActiveAction(file->menuAction());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        const auto items = file->actions();
+        QTest::mouseMove(file, file->actionGeometry(items[1]).center());
+        EXPECT_TRUE(waitUntil([&] { return bar->currentMessage() == "Apre un file di fatture esistente"; }));
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(shown.menuBar(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !file->isVisible(); }));
+        EXPECT_EQ(bar->currentMessage(), "");
+
+        auto* tools = shown.findChild<QToolBar*>();
+        ASSERT_NE(tools, nullptr);
+        QWidget* open = tools->widgetForAction(tools->actions()[1]);
+        QTest::mouseMove(open, open->rect().center());
+        EXPECT_TRUE(waitUntil([&] { return bar->currentMessage() == "Apri file"; }));
+        QTest::mouseMove(shown.area()->viewport(), QPoint(400, 400));
+        EXPECT_TRUE(waitUntil([&] { return bar->currentMessage().isEmpty(); }));
+    });
+}
+
+// "Sovrapponi" leaves each window most of the frame, each one title bar
+// further down and right than the one before.
+TEST(ChildWindow, CascadeKeepsTheWindowsLargeOneTitleBarApart) {
+    QtUserInterface ui;
+    int opened = 0;
+    Window frame = sampleFrame(opened);
+    ThreeChildren children;
+    insideFrame(ui, frame, [&](FrameWindow& shown) {
+        shown.showNormal();
+        shown.resize(1280, 1000);
+        for (Window& w : children.windows) ui.openChild(w);
+        ui.arrangeChildren(Arrange::Cascade);
+        const QRect space = shown.area()->viewport()->rect();
+        auto subs = shown.area()->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(subs.size(), 3);
+        const int title = subs[1]->widget()->mapTo(subs[1], QPoint()).y();
+        EXPECT_GT(title, 10);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(space.contains(subs[i]->geometry()));
+            EXPECT_GE(subs[i]->width(), space.width() * 3 / 4);
+            EXPECT_GE(subs[i]->height(), space.height() * 3 / 4);
+            if (i > 0) {
+                EXPECT_EQ(subs[i]->pos() - subs[i - 1]->pos(), QPoint(title, title));
+            }
+        }
+        EXPECT_EQ(shown.area()->activeSubWindow(), subs[2]);
+    });
+}
+
+} // namespace
+} // namespace vardo
