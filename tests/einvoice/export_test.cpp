@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <set>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +348,42 @@ TEST_F(Export, AProgressiveThatCannotBeSavedIsTold) {
     EXPECT_TRUE(fs::exists(at("fattura.xml")));
     EXPECT_TRUE(marked());
     EXPECT_EQ(progressiveKey(), "(manca)");
+}
+
+} // namespace
+} // namespace vardo
+
+namespace vardo {
+namespace {
+
+// A disk that fills up while the file is written (in a process whose files may
+// not grow past 1 KiB): the handler's message, and nothing else changes.
+TEST_F(Export, AFullDiskChangesNothing) {
+    addInvoice(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 2;
+        try {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            p.user.expectSaveFile("Salva con nome", at("fattura.xml"))
+                .expectMessage("Spazio sul disco " + upper(at("fattura.xml")) + " insufficiente.");
+            p.frame->commands.exportXml(window());
+            p.user.finish();
+            code = ::testing::Test::HasFailure() ? 1 : 0;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const auto& entry : fs::directory_iterator(p.folder.path()))
+        EXPECT_EQ(entry.path().string().find("fattura"), std::string::npos) << entry.path();
+    EXPECT_EQ(progressiveKey(), "(manca)");
+    db().current().skip(0);
+    EXPECT_FALSE(marked());
 }
 
 } // namespace
