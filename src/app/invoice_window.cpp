@@ -190,7 +190,8 @@ void APRIFOGLIO(MainFrame& frame, const std::string& file) {
 bool CHIUDI(InvoiceWindow& w) {
     if (ui().escapeHeld()) return false;
     DBCLOSE(w.table());
-    os::removeFile(tableFile(w.file(), "NTX"));
+    // The index is built afresh at every open: one left behind does no harm.
+    static_cast<void>(os::removeFile(tableFile(w.file(), "NTX")));
     w.markClosed();
     w.frame().release(w);
     return true;

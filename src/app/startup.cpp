@@ -35,14 +35,18 @@ bool isInstanceFolder(const os::DirEntry& e) { return e.directory && !e.name.emp
 // first entry that cannot go, with its message.
 bool deleteTree(const std::string& folder) {
     std::vector<os::DirEntry> entries;
-    os::listDirectory(folder, entries);
+    if (os::listDirectory(folder, entries) != os::Ok) {
+        POPMSG("Impossibile cancellare la cartella " + folder + ".", MSG_INFO);
+        return false;
+    }
     for (const auto& e : entries) {
         std::string path = folder + "/" + e.name;
         if (e.directory) {
             if (!deleteTree(path)) return false;
             continue;
         }
-        os::setWritable(path);
+        // A file that stays read-only fails the removal below, with its message.
+        static_cast<void>(os::setWritable(path));
         if (os::removeFile(path) != os::Ok) {
             POPMSG("Impossibile cancellare il file " + path + ".", MSG_INFO);
             return false;
@@ -67,7 +71,8 @@ void INIT$() {
     setExitCleanup(EXIT$);
     const std::string temp = os::tempDirectory();
     std::vector<os::DirEntry> entries;
-    os::listDirectory(temp, entries);
+    // A temporary folder that cannot be read has nothing of ours to clean.
+    if (os::listDirectory(temp, entries) != os::Ok) entries.clear();
     for (const auto& e : entries) {
         if (!isInstanceFolder(e)) continue;
         const std::string folder = temp + "/" + e.name;
@@ -76,7 +81,8 @@ void INIT$() {
         const std::string user = folder + "/USER";
         if (os::exists(user) && os::sharingConflict(user, os::File::Share::Shared)) continue;
         DELDIR(folder);
-        os::removeDirectory(folder);
+        // What cannot go now is tried again at the next start.
+        static_cast<void>(os::removeDirectory(folder));
     }
 }
 

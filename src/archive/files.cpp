@@ -71,10 +71,12 @@ bool driveReady(const std::string& typed) { return ISREADY(driveOf(trim(typed)))
 std::string dbfFile(const std::string& file) { return tableFile(file + ".DBF"); }
 std::string cfgFile(const std::string& file) { return os::findCaseless(file + ".CFG"); }
 
+// Removes what a failed create or copy left. The person has seen why the step
+// failed; a file that cannot be removed either stays as the failure left it.
 void eraseInvoiceFiles(const std::string& file, bool withIndex) {
-    os::removeFile(dbfFile(file));
-    if (withIndex) os::removeFile(tableFile(file + ".NTX"));
-    os::removeFile(cfgFile(file));
+    static_cast<void>(os::removeFile(dbfFile(file)));
+    if (withIndex) static_cast<void>(os::removeFile(tableFile(file + ".NTX")));
+    static_cast<void>(os::removeFile(cfgFile(file)));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "cli/report_commands.h"
 #include "platform/cp1252.h"
 #include "common/error.h"
+#include "common/messages.h"
 #include "common/settings.h"
 
 namespace {
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
     ConsoleUserInterface console;
     setUserInterface(&console);
     SettingsScope base;
+    // Whatever goes wrong ends the tool with its message and exit code 1,
+    // never with an abort.
     try {
         if (pdf) return runPdf(*pdf, argc, argv);
         const Arguments& a = *arguments;
@@ -186,5 +191,14 @@ int main(int argc, char** argv) {
                               stdout);
     } catch (const ProgramEnd& end) {
         return end.exitCode;
+    } catch (const VardoError& e) {
+        DEFERROR(e);
+    } catch (const StepAbandoned&) {
+        // The message is already out.
+    } catch (const std::bad_alloc&) {
+        POPMSG("Memoria insufficiente.", MSG_INFO);
+    } catch (const std::exception& e) {
+        POPMSG("Errore interno: " + utf8ToCp1252(e.what()), MSG_INFO);
     }
+    return 1;
 }

@@ -74,7 +74,7 @@ std::string mailtoEscape(const std::string& cpText) {
 } // namespace
 
 VardoError fileError(int genCode, int osCode, const std::string& fileName,
-                     const std::string& operation, std::source_location where) {
+                     const std::string& operation, Where where) {
     VardoError e;
     e.genCode = genCode;
     e.osCode = osCode;
@@ -84,6 +84,71 @@ VardoError fileError(int genCode, int osCode, const std::string& fileName,
     e.description = os::describe(osCode);
     e.where = where;
     return e;
+}
+
+namespace {
+
+VardoError describedFileError(int genCode, const std::string& fileName, const char* description,
+                              Where where) {
+    VardoError e = fileError(genCode, 0, fileName, {}, where);
+    e.description = description;
+    return e;
+}
+
+VardoError programError(int genCode, int subCode, const char* subsystem, const char* description,
+                        const std::string& operation, Where where) {
+    VardoError e;
+    e.genCode = genCode;
+    e.subCode = subCode;
+    e.subsystem = subsystem;
+    e.description = description;
+    e.operation = operation;
+    e.where = where;
+    return e;
+}
+
+} // namespace
+
+VardoError corruptFileError(const std::string& fileName, Where where) {
+    VardoError e = describedFileError(EG_CORRUPTION, fileName, "Corruption detected", where);
+    e.subCode = ES_CORRUPT_TABLE;
+    return e;
+}
+
+VardoError readOnlyError(const std::string& fileName, Where where) {
+    return describedFileError(EG_READONLY, fileName, "Table is read-only", where);
+}
+
+VardoError exclusiveRequiredError(const std::string& fileName, Where where) {
+    return describedFileError(EG_SHARED, fileName, "Exclusive required", where);
+}
+
+VardoError badStructureError(const std::string& fileName, Where where) {
+    return describedFileError(EG_ARG, fileName, "Invalid table structure", where);
+}
+
+VardoError engineError(int genCode, const std::string& description, const std::string& operation,
+                       Where where) {
+    VardoError e = programError(genCode, 0, "DBCMD", "", operation, where);
+    e.description = description;
+    return e;
+}
+
+VardoError dataTypeError(const std::string& fieldName, Where where) {
+    return programError(EG_DATATYPE, ES_DATA_TYPE, "DBF", "Data type error", fieldName, where);
+}
+
+VardoError badExpressionError(const std::string& text, Where where) {
+    return programError(EG_ARG, ES_BAD_INDEX_EXPRESSION, "DBFNTX", "Invalid index expression", text,
+                        where);
+}
+
+VardoError noVariableError(const std::string& name, Where where) {
+    return programError(EG_NOVAR, ES_NO_VARIABLE, "BASE", "Variable does not exist", name, where);
+}
+
+VardoError zeroDivisorError(Where where) {
+    return programError(EG_ZERODIV, ES_ZERO_DIVISOR, "BASE", "Zero divisor", {}, where);
 }
 
 std::string ERRORMESSAGE(const VardoError& e) {
@@ -159,13 +224,7 @@ void setNetErr(bool value) { runState().netErr = value; }
 
 double safeDivide(double dividend, double divisor, std::source_location where) {
     if (divisor != 0.0) return dividend / divisor;
-    VardoError e;
-    e.genCode = EG_ZERODIV;
-    e.subCode = 1340;
-    e.subsystem = "BASE";
-    e.description = "Zero divisor";
-    e.where = where;
-    raiseWithDefault(e);
+    raiseWithDefault(zeroDivisorError(where));
     return 0.0;
 }
 

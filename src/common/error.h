@@ -32,10 +32,14 @@ enum ErrorCode : int {
     EG_OLE = 1001,
 };
 
-// Subcodes the handler's table names.
+// Subcodes: the stored error texts and the handler's table know them by number.
 enum ErrorSubCode : int {
-    ES_CORRUPT_TABLE = 1012,
-    ES_COPY_INCOMPLETE = 2016,
+    ES_NO_VARIABLE = 1003,          // BASE: a settings variable no visible scope has
+    ES_CORRUPT_TABLE = 1012,        // a table or index file that is not what it says
+    ES_DATA_TYPE = 1020,            // DBF: a value of another kind than its field's
+    ES_ZERO_DIVISOR = 1340,         // BASE: division by zero
+    ES_BAD_INDEX_EXPRESSION = 1449, // DBFNTX: a key or condition text nobody can evaluate
+    ES_COPY_INCOMPLETE = 2016,      // a copy that could not write all its data
 };
 
 struct VardoError {
@@ -51,10 +55,32 @@ struct VardoError {
     std::source_location where = std::source_location::current();
 };
 
+// The errors of each kind, built in one place; `where` is the routine that
+// raises it, as the error report names it.
+using Where = std::source_location;
+
 // A file or table error: general code, system error, file name.
 VardoError fileError(int genCode, int osCode, const std::string& fileName,
-                     const std::string& operation = {},
-                     std::source_location where = std::source_location::current());
+                     const std::string& operation = {}, Where where = Where::current());
+// A table or index file whose bytes are not what they say.
+VardoError corruptFileError(const std::string& fileName, Where where = Where::current());
+// A table opened read-only asked to change.
+VardoError readOnlyError(const std::string& fileName, Where where = Where::current());
+// A step that needs the table exclusively on a shared one.
+VardoError exclusiveRequiredError(const std::string& fileName, Where where = Where::current());
+// A structure the table format cannot hold, caught before anything is written.
+VardoError badStructureError(const std::string& fileName, Where where = Where::current());
+// A misuse of the table engine by the program (no table, no such field or area).
+VardoError engineError(int genCode, const std::string& description,
+                       const std::string& operation = {}, Where where = Where::current());
+// A value of another kind than the field it goes into.
+VardoError dataTypeError(const std::string& fieldName, Where where = Where::current());
+// An index key or condition text that is not an expression over the table.
+VardoError badExpressionError(const std::string& text, Where where = Where::current());
+// A settings variable that no visible scope has.
+VardoError noVariableError(const std::string& name, Where where = Where::current());
+// Division by zero; the caller can default to 0.
+VardoError zeroDivisorError(Where where = Where::current());
 
 enum class ErrorOutcome {
     Defaulted,   // no message; the raiser carries on with its default

@@ -59,9 +59,9 @@ bool ISREADY(const std::string& drive, bool showMessage) {
 bool ISFULL(const std::string& drive, uint64_t bytes) {
     if (drive.empty()) return false;
     if (!ISREADY(drive)) return true;
-    uint64_t available = 0; // a file system that cannot be asked counts as full
-    os::freeSpace(drive, available);
-    if (available >= bytes) return false;
+    uint64_t available = 0;
+    // A file system that cannot be asked counts as full.
+    if (os::freeSpace(drive, available) && available >= bytes) return false;
     POPMSG("Spazio sul disco insufficiente.", MSG_INFO);
     return true;
 }

@@ -91,7 +91,9 @@ std::vector<std::string> GETPVPROFSECTION(const std::string& section, const std:
 
 void WRITEPPROSTRING(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& path) {
-    os::writeProfileString(section, key, value, settingsFile(path));
+    // A refused write is not reported: the key keeps its old value, and the
+    // callers read it back when it matters.
+    static_cast<void>(os::writeProfileString(section, key, value, settingsFile(path)));
 }
 
 SettingsScope::SettingsScope() {
@@ -114,13 +116,7 @@ void SettingsScope::load(const std::string& path) {
 Value setting(const std::string& name) {
     const std::string key = upper(name);
     if (Variables* holder = innermostHolder(key)) return holder->at(key);
-    VardoError e;
-    e.genCode = EG_NOVAR;
-    e.subsystem = "BASE";
-    e.subCode = 1003;
-    e.description = "Variable does not exist";
-    e.operation = name;
-    throw e;
+    throw noVariableError(name);
 }
 
 bool settingExists(const std::string& name) {

@@ -57,7 +57,7 @@ bool lockWouldConflict(int fd, short type, off_t off, off_t len) {
     return fl.l_type != F_UNLCK;
 }
 
-int takeShareLock(int fd, bool writable, File::Share share) {
+SysError takeShareLock(int fd, bool writable, File::Share share) {
     if (share == File::Share::None) return Ok;
     if (share == File::Share::Shared) {
         return setLock(fd, F_RDLCK, kShareByte, 1) ? Ok : SharingViolation;
@@ -70,7 +70,7 @@ int takeShareLock(int fd, bool writable, File::Share share) {
 
 } // namespace
 
-int fromErrno(int err, const std::string& path) {
+SysError fromErrno(int err, const std::string& path) {
     switch (err) {
     case 0: return Ok;
     case ENOENT:
@@ -138,7 +138,7 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { close(); }
 
-int File::open(const std::string& path, Access access, Share share) {
+SysError File::open(const std::string& path, Access access, Share share) {
     close();
     bool rw = access == Access::ReadWrite;
     int fd = ::open(sys(path).c_str(), (rw ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -148,7 +148,7 @@ int File::open(const std::string& path, Access access, Share share) {
         ::close(fd);
         return AccessDenied;
     }
-    int err = takeShareLock(fd, rw, share);
+    SysError err = takeShareLock(fd, rw, share);
     // A file replaced by a rename (a pack, a rebuild) between the open and the
     // lock leaves this descriptor on the old, nameless file: that open lost the
     // race and must be tried again, as if the file had been in use.
@@ -166,13 +166,13 @@ int File::open(const std::string& path, Access access, Share share) {
     return Ok;
 }
 
-int File::create(const std::string& path, Share share) {
+SysError File::create(const std::string& path, Share share) {
     close();
     // Take the sharing lock before truncating, so that a file held by another
     // instance is never emptied under it.
     int fd = ::open(sys(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fromErrno(errno, path);
-    int err = takeShareLock(fd, true, share == Share::None ? Share::Exclusive : share);
+    SysError err = takeShareLock(fd, true, share == Share::None ? Share::Exclusive : share);
     if (err != Ok) {
         ::close(fd);
         return err;
@@ -194,7 +194,7 @@ void File::close() {
     writable_ = false;
 }
 
-int File::readAt(uint64_t off, void* buf, size_t n, size_t& got) const {
+SysError File::readAt(uint64_t off, void* buf, size_t n, size_t& got) const {
     got = 0;
     auto* p = static_cast<char*>(buf);
     while (got < n) {
@@ -209,7 +209,7 @@ int File::readAt(uint64_t off, void* buf, size_t n, size_t& got) const {
     return Ok;
 }
 
-int File::writeAt(uint64_t off, const void* buf, size_t n) {
+SysError File::writeAt(uint64_t off, const void* buf, size_t n) {
     const auto* p = static_cast<const char*>(buf);
     size_t done = 0;
     while (done < n) {
@@ -224,18 +224,18 @@ int File::writeAt(uint64_t off, const void* buf, size_t n) {
     return Ok;
 }
 
-int File::size(uint64_t& out) const {
+SysError File::size(uint64_t& out) const {
     struct stat st {};
     if (fstat(fd_, &st) != 0) return fromErrno(errno);
     out = static_cast<uint64_t>(st.st_size);
     return Ok;
 }
 
-int File::truncate(uint64_t len) {
+SysError File::truncate(uint64_t len) {
     return ftruncate(fd_, static_cast<off_t>(len)) == 0 ? Ok : fromErrno(errno);
 }
 
-int File::sync() { return fdatasync(fd_) == 0 ? Ok : fromErrno(errno); }
+SysError File::sync() { return fdatasync(fd_) == 0 ? Ok : fromErrno(errno); }
 
 bool File::lockRegion(uint64_t off, uint64_t len) {
     return setLock(fd_, writable_ ? F_WRLCK : F_RDLCK, static_cast<off_t>(off),
@@ -246,7 +246,7 @@ void File::unlockRegion(uint64_t off, uint64_t len) {
     setLock(fd_, F_UNLCK, static_cast<off_t>(off), static_cast<off_t>(len));
 }
 
-int FileView::map(const File& file, uint64_t length) {
+SysError FileView::map(const File& file, uint64_t length) {
     unmap();
     if (length == 0) return Ok;
     void* p = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE,
@@ -310,7 +310,7 @@ std::string findCaseless(const std::string& path) {
     return found;
 }
 
-int removeFile(const std::string& path) {
+SysError removeFile(const std::string& path) {
     return ::unlink(sys(path).c_str()) == 0 ? Ok : fromErrno(errno, path);
 }
 
@@ -324,35 +324,35 @@ void syncFolderOf(const std::string& path) {
 }
 } // namespace
 
-int replaceFile(const std::string& from, const std::string& to) {
+SysError replaceFile(const std::string& from, const std::string& to) {
     if (::rename(sys(from).c_str(), sys(to).c_str()) != 0) return fromErrno(errno, to);
     syncFolderOf(to);
     return Ok;
 }
 
-int copyFile(const std::string& from, const std::string& to) {
+SysError copyFile(const std::string& from, const std::string& to) {
     File in;
-    if (int err = in.open(from, File::Access::Read, File::Share::Shared)) return err;
+    if (SysError err = in.open(from, File::Access::Read, File::Share::Shared)) return err;
     File out;
-    if (int err = out.create(to, File::Share::Exclusive)) return err;
+    if (SysError err = out.create(to, File::Share::Exclusive)) return err;
     std::vector<char> buf(1 << 20);
     uint64_t off = 0;
     for (;;) {
         size_t got = 0;
-        if (int err = in.readAt(off, buf.data(), buf.size(), got)) return err;
+        if (SysError err = in.readAt(off, buf.data(), buf.size(), got)) return err;
         if (got == 0) break;
-        if (int err = out.writeAt(off, buf.data(), got)) return err;
+        if (SysError err = out.writeAt(off, buf.data(), got)) return err;
         off += got;
     }
     return out.sync();
 }
 
-int writeFileAtomic(const std::string& path, const std::string& data) {
+SysError writeFileAtomic(const std::string& path, const std::string& data) {
     std::string temp = path + ".~tmp" + std::to_string(getpid());
     int fd = ::open(sys(temp).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return fromErrno(errno, temp);
     size_t done = 0;
-    int err = Ok;
+    SysError err = Ok;
     while (done < data.size()) {
         ssize_t r = ::write(fd, data.data() + done, data.size() - done);
         if (r < 0) {
@@ -369,34 +369,34 @@ int writeFileAtomic(const std::string& path, const std::string& data) {
     return err;
 }
 
-int readFile(const std::string& path, std::string& data) {
+SysError readFile(const std::string& path, std::string& data) {
     data.clear();
     File f;
-    if (int err = f.open(path, File::Access::Read, File::Share::None)) return err;
+    if (SysError err = f.open(path, File::Access::Read, File::Share::None)) return err;
     uint64_t size = 0;
-    if (int err = f.size(size)) return err;
+    if (SysError err = f.size(size)) return err;
     data.resize(size);
     size_t got = 0;
-    if (int err = f.readAt(0, data.data(), size, got)) return err;
+    if (SysError err = f.readAt(0, data.data(), size, got)) return err;
     data.resize(got);
     return Ok;
 }
 
-int makeDirectory(const std::string& path) {
+SysError makeDirectory(const std::string& path) {
     return ::mkdir(sys(path).c_str(), 0777) == 0 ? Ok : fromErrno(errno, path);
 }
 
-int removeDirectory(const std::string& path) {
+SysError removeDirectory(const std::string& path) {
     return ::rmdir(sys(path).c_str()) == 0 ? Ok : fromErrno(errno, path);
 }
 
-int setWritable(const std::string& path) {
+SysError setWritable(const std::string& path) {
     struct stat st {};
     if (::stat(sys(path).c_str(), &st) != 0) return fromErrno(errno, path);
     return ::chmod(sys(path).c_str(), st.st_mode | S_IWUSR) == 0 ? Ok : fromErrno(errno, path);
 }
 
-int listDirectory(const std::string& path, std::vector<DirEntry>& out) {
+SysError listDirectory(const std::string& path, std::vector<DirEntry>& out) {
     out.clear();
     DIR* dir = opendir(sys(path).c_str());
     if (!dir) return fromErrno(errno, path);

@@ -9,8 +9,10 @@
 
 namespace vardo::os {
 
-// System error numbers as the error handler knows them.
-enum SysError : int {
+// System error numbers as the error handler knows them, and the answer of
+// every call below that can fail: Ok or the error. No caller may drop it
+// unread (the build refuses that); each decides what a failure means.
+enum [[nodiscard]] SysError : int {
     Ok = 0,
     FileNotFound = 2,
     PathNotFound = 3,
@@ -29,7 +31,7 @@ enum SysError : int {
 
 // Maps an errno value to the numbering above; `path` tells "file not found"
 // from "path not found" by whether its folder exists.
-int fromErrno(int err, const std::string& path = {});
+SysError fromErrno(int err, const std::string& path = {});
 // A short English text for a system error, for error reports.
 std::string describe(int sysError);
 
@@ -49,25 +51,26 @@ public:
     File& operator=(const File&) = delete;
     ~File();
 
-    // Opens an existing file. Returns 0 or a SysError (SharingViolation when
-    // another open holds a conflicting sharing mode).
-    int open(const std::string& path, Access access, Share share);
+    // Opens an existing file: Ok, or SharingViolation when another open holds
+    // a conflicting sharing mode, or another error.
+    SysError open(const std::string& path, Access access, Share share);
     // Creates or truncates a file for reading and writing.
-    int create(const std::string& path, Share share);
+    SysError create(const std::string& path, Share share);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     bool writable() const { return writable_; }
 
     // Reads up to n bytes at off; `got` receives the count actually read.
-    int readAt(uint64_t off, void* buf, size_t n, size_t& got) const;
-    int writeAt(uint64_t off, const void* buf, size_t n);
-    int size(uint64_t& out) const;
-    int truncate(uint64_t len);
-    int sync();
+    SysError readAt(uint64_t off, void* buf, size_t n, size_t& got) const;
+    // All n bytes, or an error (DiskFull when the system took fewer).
+    SysError writeAt(uint64_t off, const void* buf, size_t n);
+    SysError size(uint64_t& out) const;
+    SysError truncate(uint64_t len);
+    SysError sync();
 
     // Byte-range locks; they never wait. A writable file takes exclusive
     // locks, a read-only one shared locks.
-    bool lockRegion(uint64_t off, uint64_t len);
+    [[nodiscard]] bool lockRegion(uint64_t off, uint64_t len);
     void unlockRegion(uint64_t off, uint64_t len);
 private:
     friend class FileView;
@@ -85,8 +88,8 @@ public:
     FileView& operator=(const FileView&) = delete;
     ~FileView() { unmap(); }
 
-    // 0 or a SysError; the view of a length of 0 is empty.
-    int map(const File& file, uint64_t length);
+    // The view of a length of 0 is empty.
+    SysError map(const File& file, uint64_t length);
     void unmap();
     const char* data() const { return data_; }
     uint64_t length() const { return length_; }
@@ -98,7 +101,7 @@ private:
 
 // True when some open of the file (in any process) holds a sharing mode that
 // `wanted` conflicts with; what the in-use tests ask before they touch a file.
-bool sharingConflict(const std::string& path, File::Share wanted);
+[[nodiscard]] bool sharingConflict(const std::string& path, File::Share wanted);
 
 bool exists(const std::string& path);
 // True when both paths name the same existing file.
@@ -108,29 +111,29 @@ bool isDirectory(const std::string& path);
 // `path` without regard to letter case (exact match first); `path` itself when none.
 std::string findCaseless(const std::string& path);
 
-int removeFile(const std::string& path);
+SysError removeFile(const std::string& path);
 // Renames `from` over `to` in one step: `to` is either the old or the new file.
-int replaceFile(const std::string& from, const std::string& to);
+SysError replaceFile(const std::string& from, const std::string& to);
 // Copies byte for byte, replacing `to`; DiskFull when not everything was written.
-int copyFile(const std::string& from, const std::string& to);
+SysError copyFile(const std::string& from, const std::string& to);
 // Writes `data` beside `path`, flushes it and renames it over `path`, so the
 // file is always either the old one or the complete new one.
-int writeFileAtomic(const std::string& path, const std::string& data);
+SysError writeFileAtomic(const std::string& path, const std::string& data);
 // Reads the whole file.
-int readFile(const std::string& path, std::string& data);
-int makeDirectory(const std::string& path);
-int removeDirectory(const std::string& path);
-int setWritable(const std::string& path);
+SysError readFile(const std::string& path, std::string& data);
+SysError makeDirectory(const std::string& path);
+SysError removeDirectory(const std::string& path);
+SysError setWritable(const std::string& path);
 
 struct DirEntry {
     std::string name;
     bool directory = false;
 };
 // Every entry of a folder but "." and "..", hidden ones included.
-int listDirectory(const std::string& path, std::vector<DirEntry>& out);
+SysError listDirectory(const std::string& path, std::vector<DirEntry>& out);
 
 // Free bytes of the file system that holds `path`; false when it cannot be asked.
-bool freeSpace(const std::string& path, uint64_t& bytes);
+[[nodiscard]] bool freeSpace(const std::string& path, uint64_t& bytes);
 
 std::string currentDirectory();
 // Absolute form of `path` against the current folder, "." and ".." resolved

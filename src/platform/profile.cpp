@@ -174,11 +174,11 @@ std::vector<std::string> getProfileSection(const std::string& section, const std
     return names;
 }
 
-int writeProfileString(const std::string& section, const std::string& key, const std::string& value,
+SysError writeProfileString(const std::string& section, const std::string& key, const std::string& value,
                        const std::string& path) {
     if (!storable(section, key, value)) return OtherError;
     std::string text;
-    int err = readFile(path, text);
+    SysError err = readFile(path, text);
     if (err != Ok && err != FileNotFound) return err; // never replace a file we could not read
     std::vector<std::string> lines = splitLines(text);
     std::string line = std::string(trimBlanks(key)) + "=" + storedForm(value);

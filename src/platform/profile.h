@@ -8,6 +8,8 @@
 // crash or a full disk leaves the old file or the new one, never half of it.
 // Paths are used as given (callers make them absolute).
 
+#include "platform/os.h"
+
 #include <string>
 #include <vector>
 
@@ -21,8 +23,8 @@ std::string getProfileString(const std::string& section, const std::string& key,
                              const std::string& def, const std::string& path);
 // The section's key names in file order; empty when the file or section is missing.
 std::vector<std::string> getProfileSection(const std::string& section, const std::string& path);
-// Writes the key; returns 0 or a system error number.
-int writeProfileString(const std::string& section, const std::string& key,
+// Writes the key.
+SysError writeProfileString(const std::string& section, const std::string& key,
                        const std::string& value, const std::string& path);
 
 } // namespace vardo::os

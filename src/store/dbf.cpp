@@ -87,14 +87,6 @@ double parseNumber(const char* p, size_t width) {
     return negative ? -value : value;
 }
 
-// A structure the format cannot hold: a program error, caught before any byte is written.
-[[noreturn]] void raiseBadStructure(const std::string& path) {
-    VardoError e = fileError(EG_CREATE, 0, path);
-    e.genCode = EG_ARG;
-    e.description = "Invalid table structure";
-    throw e;
-}
-
 } // namespace
 
 double numberOfText(std::string_view text) {
@@ -136,48 +128,31 @@ void formatNumber(double value, int width, int decimals, char* out) {
     std::memcpy(out + (width - n), digits, static_cast<size_t>(n));
 }
 
-namespace {
-
-[[noreturn]] void raiseDataType(const FieldDesc& field) {
-    VardoError e;
-    e.genCode = EG_DATATYPE;
-    e.subCode = 1020;
-    e.subsystem = "DBF";
-    e.description = "Data type error";
-    e.operation = field.name;
-    throw e;
-}
-
-} // namespace
-
-void raiseCorrupt(const std::string& path) {
-    VardoError e = fileError(EG_CORRUPTION, 0, path);
-    e.subCode = ES_CORRUPT_TABLE;
-    e.description = "Corruption detected";
-    throw e;
+void raiseCorrupt(const std::string& path, Where where) {
+    throw corruptFileError(path, where);
 }
 
 void encodeField(const FieldDesc& field, const Value& value, char* bytes) {
     const size_t width = static_cast<size_t>(field.width);
     switch (field.type) {
     case 'N':
-        if (!std::holds_alternative<double>(value)) raiseDataType(field);
+        if (!std::holds_alternative<double>(value)) throw dataTypeError(field.name);
         formatNumber(std::get<double>(value), field.width, field.decimals, bytes);
         return;
     case 'D': {
-        if (!std::holds_alternative<Date>(value)) raiseDataType(field);
+        if (!std::holds_alternative<Date>(value)) throw dataTypeError(field.name);
         std::string s = std::get<Date>(value).storage();
         s.resize(width, ' ');
         std::memcpy(bytes, s.data(), width);
         return;
     }
     case 'L':
-        if (!std::holds_alternative<bool>(value)) raiseDataType(field);
+        if (!std::holds_alternative<bool>(value)) throw dataTypeError(field.name);
         std::memset(bytes, ' ', width);
         bytes[0] = std::get<bool>(value) ? 'T' : 'F';
         return;
     default: {
-        if (!std::holds_alternative<std::string>(value)) raiseDataType(field);
+        if (!std::holds_alternative<std::string>(value)) throw dataTypeError(field.name);
         const std::string& s = std::get<std::string>(value);
         size_t n = std::min(s.size(), width);
         std::memcpy(bytes, s.data(), n);
@@ -217,10 +192,10 @@ void DbfFile::create(const std::string& path, const Schema& fields) {
         const bool valid = !f.name.empty() && f.name.size() <= 10 && f.width >= 1 &&
                            f.width <= 255 &&
                            std::string_view("CNDL").find(f.type) != std::string_view::npos;
-        if (!valid) raiseBadStructure(path);
+        if (!valid) throw badStructureError(path);
         recordLength += static_cast<size_t>(f.width);
     }
-    if (fields.empty() || recordLength > 0xFFFF) raiseBadStructure(path);
+    if (fields.empty() || recordLength > 0xFFFF) throw badStructureError(path);
     const size_t headerLength = kDescriptorSize * (fields.size() + 1) + 2;
     std::string bytes(headerLength + 1, '\0');
     bytes[0] = 3;
@@ -245,13 +220,12 @@ void DbfFile::create(const std::string& path, const Schema& fields) {
     if (int err = file.writeAt(0, bytes.data(), bytes.size())) throw fileError(EG_WRITE, err, path);
 }
 
-int DbfFile::open(const std::string& path, bool shared, bool readOnly) {
+void DbfFile::open(const std::string& path, bool shared, bool readOnly) {
     close();
     os::File file;
-    int err = file.open(path, readOnly ? os::File::Access::Read : os::File::Access::ReadWrite,
-                        shared ? os::File::Share::Shared : os::File::Share::Exclusive);
-    if (err == os::SharingViolation) return err;
-    if (err) throw fileError(EG_OPEN, err, path);
+    if (auto err = file.open(path, readOnly ? os::File::Access::Read : os::File::Access::ReadWrite,
+                             shared ? os::File::Share::Shared : os::File::Share::Exclusive))
+        throw fileError(EG_OPEN, err, path);
     uint64_t size = 0;
     if (int e = file.size(size)) throw fileError(EG_READ, e, path);
 
@@ -266,7 +240,6 @@ int DbfFile::open(const std::string& path, bool shared, bool readOnly) {
         file_.close();
         throw;
     }
-    return os::Ok;
 }
 
 void DbfFile::parseHeader(uint64_t fileSize) {
@@ -377,8 +350,9 @@ std::string DbfFile::memoText(const char* bytes, size_t width) const {
     if (!any || block == 0) return {};
     if (!memoTried_) {
         memoTried_ = true;
-        memo_.open(os::findCaseless(withoutExtension(path_) + ".DBT"), os::File::Access::Read,
-                   os::File::Share::None);
+        // Without a readable memo file every memo reads empty.
+        static_cast<void>(memo_.open(os::findCaseless(withoutExtension(path_) + ".DBT"),
+                                     os::File::Access::Read, os::File::Share::None));
     }
     if (!memo_.isOpen()) return {};
     uint64_t blockSize = 512;
@@ -523,7 +497,9 @@ bool DbfFile::pack() {
     if (!err) err = os::replaceFile(temp, path_);
     if (err) {
         packed.close();
-        os::removeFile(temp);
+        // The table is untouched; a leftover of the failed pack is replaced
+        // by the next one.
+        static_cast<void>(os::removeFile(temp));
         throw fileError(EG_WRITE, err, path_);
     }
     view_.unmap();

@@ -10,6 +10,7 @@
 // record it had committed (an appended record the header does not count yet is
 // simply not there).
 
+#include "common/error.h"
 #include "common/value.h"
 #include "platform/os.h"
 
@@ -51,8 +52,8 @@ double numberOfText(std::string_view text);
 // empty date when blank; L true for "T", "t", "Y", "y".
 Value decodeField(const FieldDesc& field, const char* bytes);
 
-// The corrupt-file error for a table or index file.
-[[noreturn]] void raiseCorrupt(const std::string& path);
+// Raises the corrupt-file error for a table or index file.
+[[noreturn]] void raiseCorrupt(const std::string& path, Where where = Where::current());
 
 class DbfFile {
 public:
@@ -64,12 +65,12 @@ public:
     // Writes an empty table, replacing any file of that name.
     static void create(const std::string& path, const Schema& fields);
 
-    // Opens an existing table. Returns os::SharingViolation, with the table left
-    // closed, when another open holds a conflicting sharing mode; every other
-    // failure raises its error. An exclusive table reads its records through a
-    // view of the file (nobody else can change them); a shared one reads each
-    // record afresh.
-    int open(const std::string& path, bool shared, bool readOnly);
+    // Opens an existing table; any failure raises its error with the table
+    // left closed (another open holding a conflicting sharing mode: EG_OPEN
+    // with os::SharingViolation). An exclusive table reads its records through
+    // a view of the file (nobody else can change them); a shared one reads
+    // each record afresh.
+    void open(const std::string& path, bool shared, bool readOnly);
     // Closes the table; whatever was written is flushed to the disk first.
     void close();
 

@@ -19,16 +19,6 @@ namespace {
 // What an area without a table reads: a live, blank nothing.
 const char kNoRecord[1] = {' '};
 
-[[noreturn]] void raiseProgramError(int genCode, const std::string& what,
-                                    const std::string& operation = {}) {
-    VardoError e;
-    e.genCode = genCode;
-    e.subsystem = "DBCMD";
-    e.description = what;
-    e.operation = operation;
-    throw e;
-}
-
 // A name no other bag in the temporary folder has, whichever instance made it.
 std::string temporaryBagPath() {
     static std::mt19937 pick{std::random_device{}()};
@@ -46,9 +36,9 @@ std::string temporaryBagPath() {
 
 WorkArea::WorkArea(int number) : number_(number), current_(kNoRecord) {}
 
-bool WorkArea::open(const std::string& file, const std::string& alias, bool shared, bool readOnly) {
+void WorkArea::open(const std::string& file, const std::string& alias, bool shared, bool readOnly) {
     close();
-    if (table_.open(file, shared, readOnly) != os::Ok) return false;
+    table_.open(file, shared, readOnly);
     alias_ = alias;
     const Schema& fields = table_.fields();
     for (size_t i = 0; i < fields.size(); ++i)
@@ -58,7 +48,6 @@ bool WorkArea::open(const std::string& file, const std::string& alias, bool shar
     read_.assign(length, ' ');
     work_.assign(length, ' ');
     goTop();
-    return true;
 }
 
 void WorkArea::close() {
@@ -87,16 +76,12 @@ void WorkArea::close() {
 }
 
 void WorkArea::requireTable() const {
-    if (!used()) raiseProgramError(EG_NOALIAS, "Workarea not in use");
+    if (!used()) throw engineError(EG_NOALIAS, "Workarea not in use");
 }
 
 void WorkArea::requireWritable() const {
     requireTable();
-    if (readOnly()) {
-        VardoError e = fileError(EG_READONLY, 0, path());
-        e.description = "Table is read-only";
-        throw e;
-    }
+    if (readOnly()) throw readOnlyError(path());
 }
 
 // --- the current record ---------------------------------------------------------
@@ -346,11 +331,7 @@ void WorkArea::commit() {
 
 void WorkArea::pack() {
     requireWritable();
-    if (shared()) {
-        VardoError e = fileError(EG_SHARED, 0, path());
-        e.description = "Exclusive required";
-        throw e;
-    }
+    if (shared()) throw exclusiveRequiredError(path());
     flush();
     if (table_.pack()) {
         for (Order& o : orders_) {
@@ -373,14 +354,14 @@ int WorkArea::fieldPos(std::string_view name) const {
 int WorkArea::requireField(std::string_view name) const {
     requireTable();
     int pos = fieldPos(name);
-    if (pos == 0) raiseProgramError(EG_NOVAR, "Variable does not exist", std::string(name));
+    if (pos == 0) throw engineError(EG_NOVAR, "Variable does not exist", std::string(name));
     return pos;
 }
 
 void WorkArea::requireFieldPos(int pos) const {
     requireTable();
     if (pos < 1 || static_cast<size_t>(pos) > fieldCount())
-        raiseProgramError(EG_ARG, "Argument error", std::to_string(pos));
+        throw engineError(EG_ARG, "Argument error", std::to_string(pos));
 }
 
 Value WorkArea::get(int pos) {
@@ -502,14 +483,16 @@ void WorkArea::orderListAdd(const std::string& bag) {
 void WorkArea::dropOrders() {
     for (Order& o : orders_) {
         if (o.temporary()) {
-            os::removeFile(o.bagPath());
+            // The temporary folder goes with the instance at exit.
+            static_cast<void>(os::removeFile(o.bagPath()));
             db().bagConditions().erase(o.bagPath());
         } else if (o.changed()) {
             // A bag that cannot be brought up to date must not be added again stale.
             try {
                 o.write();
             } catch (const VardoError&) {
-                os::removeFile(o.bagPath());
+                // One that cannot be removed either is rebuilt before its next use.
+                static_cast<void>(os::removeFile(o.bagPath()));
             }
         }
     }
@@ -625,7 +608,7 @@ void WorkArea::unlock() {
 
 WorkArea& Engine::area(int n) {
     if (n < 1 || n > kMaxAreas)
-        raiseProgramError(EG_BOUND, "Work area out of range", std::to_string(n));
+        throw engineError(EG_BOUND, "Work area out of range", std::to_string(n));
     if (static_cast<size_t>(n) >= areas_.size()) areas_.resize(static_cast<size_t>(n) + 1);
     auto& slot = areas_[static_cast<size_t>(n)];
     if (!slot) slot = std::make_unique<WorkArea>(n);
@@ -635,7 +618,7 @@ WorkArea& Engine::area(int n) {
 int Engine::firstFree() const {
     for (size_t n = 1; n <= kMaxAreas; ++n)
         if (n >= areas_.size() || !areas_[n] || !areas_[n]->used()) return static_cast<int>(n);
-    raiseProgramError(EG_BOUND, "No free work area");
+    throw engineError(EG_BOUND, "No free work area");
 }
 
 void Engine::select(int n) {
@@ -664,9 +647,15 @@ void Engine::open(bool newArea, const std::string& path, const std::string& alia
     a.close();
     std::string file = tableFile(path, "DBF");
     std::string name = upper(trim(alias.empty() ? baseName(file) : alias));
-    if (areaOf(name) != 0) raiseProgramError(EG_ARG, "Alias already in use", name);
-    if (!a.open(file, name, shared, readOnly))
-        raiseWithDefault(fileError(EG_OPEN, os::SharingViolation, file));
+    if (areaOf(name) != 0) throw engineError(EG_ARG, "Alias already in use", name);
+    try {
+        a.open(file, name, shared, readOnly);
+    } catch (const VardoError& e) {
+        // Another user holding the table is the one failure the caller can
+        // wait out: the handler sets the network-error flag and lets it go on.
+        if (e.genCode != EG_OPEN || e.osCode != os::SharingViolation) throw;
+        raiseWithDefault(e);
+    }
 }
 
 void Engine::closeAll() {

@@ -38,9 +38,8 @@ public:
     bool readOnly() const { return table_.readOnly(); }
 
     // Opens the table file (path already resolved) on its first live record;
-    // false, with the area left empty, when another open holds a conflicting
-    // sharing mode. Any other failure raises its error.
-    bool open(const std::string& file, const std::string& alias, bool shared, bool readOnly);
+    // a failure raises its error with the area left empty.
+    void open(const std::string& file, const std::string& alias, bool shared, bool readOnly);
     void close();
 
     // --- movement, in the controlling order (physical order when none) -------

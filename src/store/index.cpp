@@ -14,16 +14,6 @@ namespace {
 constexpr char kMagic[8] = {'V', 'A', 'R', 'D', 'O', 'N', 'T', 'X'};
 constexpr char kVersion = 1;
 
-[[noreturn]] void raiseBadExpression(const std::string& text) {
-    VardoError e;
-    e.genCode = EG_ARG;
-    e.subCode = 1449;
-    e.subsystem = "DBFNTX";
-    e.description = "Invalid index expression";
-    e.operation = text;
-    throw e;
-}
-
 void putU16(std::string& out, size_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
@@ -73,11 +63,11 @@ Order::Order(std::string tag, std::string keyText, KeyFunction keyFunction,
     } else if (keyFunction) {
         keyFunction_ = std::move(keyFunction);
     } else {
-        raiseBadExpression(keyText_);
+        throw badExpressionError(keyText_);
     }
     if (!condition_.function && !condition_.text.empty()) {
         conditionExpr_ = KeyExpr::compile(condition_.text, fields);
-        if (!conditionExpr_ || conditionExpr_->type() != 'L') raiseBadExpression(condition_.text);
+        if (!conditionExpr_ || conditionExpr_->type() != 'L') throw badExpressionError(condition_.text);
     }
 }
 

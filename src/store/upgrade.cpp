@@ -156,7 +156,7 @@ bool MODITAB(const std::string& path, const Schema& schema) {
         DBCLOSE("NEW");
         DBCLOSE("OLD");
         for (const std::string& memo : {tableFile(path + ".DBT"), tableFile(temp + ".DBT")})
-            if (os::exists(memo)) os::removeFile(memo);
+            if (os::exists(memo)) static_cast<void>(os::removeFile(memo)); // no field reads it now
     });
     guarded([] {
         DBCLOSE("NEW");

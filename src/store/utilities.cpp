@@ -88,7 +88,8 @@ bool viewOpen(WorkArea& a) {
 
 void eraseView(int area) {
     std::string file = tableFile(viewBag(area));
-    if (os::exists(file)) os::removeFile(file);
+    // A view left behind is rebuilt by the next view of the area.
+    if (os::exists(file)) static_cast<void>(os::removeFile(file));
 }
 
 // What the browse grids keep for the run: the order each work area had
@@ -152,7 +153,7 @@ void CLOSEALL() {
                 name.starts_with("\x7F"
                                  "VIEW") &&
                 name.ends_with(".NTX"))
-                os::removeFile(folder + (folder.ends_with('/') ? "" : "/") + e.name);
+                static_cast<void>(os::removeFile(folder + (folder.ends_with('/') ? "" : "/") + e.name));
         }
     }
     if (failure) std::rethrow_exception(failure);

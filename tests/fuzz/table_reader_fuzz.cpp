@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         os::tempDirectory() + "/VARDO-FUZZ-" + std::to_string(getpid()) + ".DBF";
     {
         os::File file;
-        if (file.create(path, os::File::Share::None)) return 0;
-        file.writeAt(0, data, size);
+        if (file.create(path, os::File::Share::None) || file.writeAt(0, data, size)) return 0;
     }
     for (bool shared : {false, true}) {
         try {
@@ -52,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         db().closeAll();
     }
-    os::removeFile(path);
+    static_cast<void>(os::removeFile(path)); // the next input replaces it
     return 0;
 }
