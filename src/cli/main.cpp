@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <optional>
 #include <exception>
+#include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 

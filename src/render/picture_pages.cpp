@@ -151,7 +151,8 @@ bool PicturePages::writePdf(const std::string& path, const std::string& title) c
         }
     }
     if (!drawn || os::replaceFile(partial, path) != os::Ok) {
-        os::removeFile(partial);
+        // The file of that name is untouched; a partial one left over is replaced by the next save.
+        static_cast<void>(os::removeFile(partial));
         return false;
     }
     return true;
