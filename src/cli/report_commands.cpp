@@ -34,7 +34,8 @@ public:
     ~ViewFolder() {
         run().ACS_TEMP.clear();
         DELDIR(path_);
-        (void)os::removeDirectory(path_);
+        // An empty folder left in the temporary folder harms nobody.
+        static_cast<void>(os::removeDirectory(path_));
     }
     ViewFolder(const ViewFolder&) = delete;
     ViewFolder& operator=(const ViewFolder&) = delete;
