@@ -84,7 +84,8 @@ void eraseInvoiceFiles(const std::string& file, bool withIndex) {
 std::optional<std::string> tablePathOf(std::string_view path) {
     std::string out(path);
     if (!hasExtension(out)) out += ".DBF";
-    if (!out.ends_with("DBF")) return std::nullopt;
+    // Files are found whatever the case of their names: so is the extension.
+    if (upper(CFILEEXT(out)) != "DBF") return std::nullopt;
     return out;
 }
 

@@ -68,7 +68,8 @@ const char* const kHelp =
     "\n"
     "Il file è aperto in sola lettura e non viene scritto nulla accanto ad\n"
     "esso. Se il file è protetto da password va indicata, in lettere\n"
-    "maiuscole. Esce con 0 se riesce; altrimenti scrive il motivo ed esce con 1.\n";
+    "maiuscole. Esce con 0 se riesce; altrimenti scrive il motivo ed esce con 1,\n"
+    "oppure con 2 se il comando o i suoi argomenti non sono quelli indicati qui.\n";
 
 // The arguments of "pdf": positional ones, then the options in any order.
 std::optional<vardo::PdfRequest> pdfRequest(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/paths.h"
 #include "common/run_state.h"
 #include "common/ui.h"
 #include "platform/os.h"
@@ -28,7 +29,7 @@ std::string routineName(const std::source_location& where) {
 // The fixed message of the handler's table, or nothing when the error is not
 // one of the message rows.
 std::optional<std::string> fixedMessage(const VardoError& e) {
-    const std::string file = upper(e.fileName);
+    const std::string file = withUpperName(e.fileName);
     switch (e.osCode) {
     case os::NotReady: return "Disco " + file + " non pronto.";
     case 27:

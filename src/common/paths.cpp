@@ -20,6 +20,12 @@ std::string fileNameOf(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::string withUpperName(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(path.substr(0, start)) + upper(path.substr(start));
+}
+
 std::string FULLNAME(std::string_view path) {
     return os::absolutePath(std::string(path));
 }

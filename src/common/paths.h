@@ -14,6 +14,10 @@ namespace vardo {
 std::string CFILEEXT(std::string_view path);
 // The last component of a path: what follows its last "/" (or "\\").
 std::string fileNameOf(std::string_view path);
+// A path as the program names its files in messages: name and extension in
+// capitals, the folder as it is (on this system a folder in capitals is
+// another folder).
+std::string withUpperName(std::string_view path);
 // The absolute path, resolved against the current folder.
 std::string FULLNAME(std::string_view path);
 // The folder of the absolute path, without a closing "/" except for the root.

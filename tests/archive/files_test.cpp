@@ -80,7 +80,7 @@ TEST_F(FileCommands, NewFileRefusalsOfferTheDialogAgain) {
     struct Case {
         std::string chosen, message;
     } cases[] = {
-        {at("fatture.dbf"), kOnly},
+        {at("fatture.ADBF"), kOnly},
         {at("clienti"), "Impossibile sovrascrivere il file CLIENTI.DBF.;Indicare un nuovo nome."},
         {at("CLIENTI.DBF"), "Impossibile sovrascrivere il file CLIENTI.DBF.;Indicare un nuovo nome."},
         {at("aperto"), kInUseHere},
@@ -142,7 +142,7 @@ TEST_F(FileCommands, OpenRefusalsOfferTheDialogAgain) {
     struct Case {
         std::string chosen, message;
     } cases[] = {
-        {at("fatture.dbf"), kOnly},
+        {at("fatture.ADBF"), kOnly},
         {at("manca"), kMissing},
         {at("SENZA.DBF"), kMissing},
         {at("altro.DBF"), "Il file specificato non è di Vardo!."},
@@ -234,7 +234,7 @@ TEST_F(FileCommands, CopyRefusalsKeepTheTexts) {
     } cases[] = {
         {"", at("x"), "Campo non valido."},
         {at("manca"), at("x"), "Il file da copiare non esiste o è incompleto."},
-        {at("origine.dbf"), at("x"), kOnly},
+        {at("origine.ADBF"), at("x"), kOnly},
         {at("origine"), at("a|b"), "Nome nuovo file non valido."},
         {at("origine"), at("aperto"), "Il nuovo file specificato è attualmente in uso.;Indicare un nuovo nome."},
     };
@@ -264,11 +264,33 @@ TEST_F(FileCommands, CopyOfATableHeldOpenFailsAndLeavesNoTarget) {
     makeClosedFile(at("origine"));
     OtherInstance other(at("ORIGINE.DBF"), os::File::Share::Exclusive);
     p.user.expectDialog("COPIAFILE").type(101, at("origine")).type(103, at("copia")).press(201)
-        .expectMessage("Impossibile accedere al file " + upper(at("ORIGINE.DBF")) + ".")
+        .expectMessage("Impossibile accedere al file " + at("ORIGINE.DBF") + ".") // the folder as it is
         .expectDialog("COPIAFILE").press(202);
     COPIA(*p.frame);
     EXPECT_FALSE(fs::exists(at("COPIA.DBF")));
     EXPECT_FALSE(fs::exists(at("copia.CFG")));
+    p.user.finish();
+}
+
+// Files are found whatever the case of their names, so the extension may be
+// typed in any case in every file command.
+TEST_F(FileCommands, AnExtensionInAnyCaseIsAccepted) {
+    p.user.expectSaveFile("Nuovo", at("nuovo.dbf"));
+    NUOVO(*p.frame);
+    EXPECT_TRUE(shown(at("nuovo")));
+    closeWindows();
+    makeClosedFile(at("origine"));
+    p.user.expectDialog("COPIAFILE").type(101, at("origine.dbf")).type(103, at("copia.Dbf")).press(201);
+    COPIA(*p.frame);
+    EXPECT_EQ(readFileBytes(at("COPIA.DBF")), readFileBytes(at("ORIGINE.DBF")));
+    p.user.expectOpenFile("Apri", at("copia.dBf"));
+    APRI(*p.frame);
+    EXPECT_TRUE(shown(at("copia")));
+    closeWindows();
+    p.user.expectDialog("ELIMINA").type(101, at("copia.dbf")).press(201)
+        .expectMessage("Confermi la cancellazione?", BTN_OK);
+    ELIMINA(*p.frame);
+    EXPECT_FALSE(fs::exists(at("COPIA.DBF")));
     p.user.finish();
 }
 

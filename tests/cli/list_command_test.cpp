@@ -91,7 +91,7 @@ TEST_F(ListCommand, RefusesWhatAnOpenRefuses) {
     struct Case {
         std::string arguments, message;
     } cases[] = {
-        {"'" + file() + ".dbf'", "Sono ammessi solo file con estensione DBF.\n"},
+        {"'" + file() + ".ADBF'", "Sono ammessi solo file con estensione DBF.\n"},
         {"'" + folder / "manca" + "'", "Il file specificato non esiste o è incompleto.\n"},
         {"'" + folder / "altro" + "'", "Il file specificato non è di Vardo!.\n"},
     };
@@ -127,8 +127,10 @@ TEST_F(ListCommand, ExplainsItselfInItalian) {
     Result help = runCli("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("Uso: vardo-cli elenco FILE [PASSWORD]"), std::string::npos);
+    EXPECT_NE(help.out.find("oppure con 2 se il comando o i suoi argomenti non sono quelli indicati"),
+              std::string::npos);
     Result wrong = runCli("elenca x");
-    EXPECT_NE(wrong.code, 0);
+    EXPECT_EQ(wrong.code, 2); // as the help says
     EXPECT_NE(wrong.err.find("Uso: vardo-cli"), std::string::npos);
 }
 

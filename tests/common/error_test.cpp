@@ -28,7 +28,7 @@ struct MessageRow {
 
 TEST(ErrorHandler, MessageRowsShowTheirTextAndAbandonTheStep) {
     const MessageRow rows[] = {
-        {EG_OPEN, 0, os::NotReady, "/mnt/a.dbf", "Disco /MNT/A.DBF non pronto."},
+        {EG_OPEN, 0, os::NotReady, "/mnt/a.dbf", "Disco /mnt/A.DBF non pronto."}, // the folder as it is
         {EG_OPEN, 0, 27, "x", "Disco X non formattato."},
         {EG_OPEN, 0, 31, "x", "Disco X non formattato."},
         {EG_WRITE, 0, os::WriteProtected, "f.dbf", "Disco F.DBF protetto da scrittura."},
@@ -36,7 +36,7 @@ TEST(ErrorHandler, MessageRowsShowTheirTextAndAbandonTheStep) {
         {EG_WRITE, ES_COPY_INCOMPLETE, 0, "c.dbf", "Spazio sul disco C.DBF insufficiente."},
         {EG_WRITE, 0, os::DiskFull, "c.dbf", "Spazio sul disco C.DBF insufficiente."},
         {EG_OPEN, 0, os::AccessDenied, "fatture.dbf", "Impossibile accedere al file FATTURE.DBF."},
-        {EG_OPEN, 0, os::PathNotFound, "/no/f.dbf", "Percorso /NO/F.DBF non trovato."},
+        {EG_OPEN, 0, os::PathNotFound, "/no/f.dbf", "Percorso /no/F.DBF non trovato."},
         {EG_OPEN, 0, os::FileNotFound, "f.dbf", "Impossibile aprire il file F.DBF."},
         {EG_READ, ES_CORRUPT_TABLE, 0, "f.dbf", "Il file F.DBF risulta corrotto."},
         {EG_CORRUPTION, 0, 0, "f.ntx", "Il file F.NTX risulta corrotto."},

@@ -158,7 +158,7 @@ TEST_F(Export, StopsWithoutChangingAnything) {
          [](Export& e) {
              writeFileBytes(e.at("un_file"), "x");
              e.p.user.expectSaveFile("Salva con nome", e.at("un_file/fattura.xml"))
-                 .expectMessage("Percorso " + upper(e.at("un_file/fattura.xml")) + " non trovato.");
+                 .expectMessage("Percorso " + e.at("un_file/FATTURA.XML") + " non trovato.");
              e.p.frame->commands.exportXml(e.window());
          }},
     };

@@ -94,7 +94,7 @@ TEST(BillingParameters, AFailedSaveOffersTheDialogAgainWithTheValuesAsEntered) {
         .inspect([&](Dialog&) { move("sede", "altrove"); })
         .type(101, "22")
         .press(201)
-        .expectMessage("Percorso " + upper(file) + ".CFG non trovato.")
+        .expectMessage("Percorso " + file + ".CFG non trovato.")
         .expectDialog("PARAMETRI")
         .inspect([&](Dialog& d) {
             EXPECT_EQ(d.ITEM(101)->edit.text, "22 %");

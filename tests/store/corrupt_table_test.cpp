@@ -50,7 +50,7 @@ TEST_F(CorruptTable, EveryDamageGivesTheCorruptFileMessage) {
         std::string bytes = good;
         c.apply(bytes);
         writeFileBytes(path, bytes);
-        user.expectMessage("Il file " + upper(path) + " risulta corrotto.");
+        user.expectMessage("Il file " + path + " risulta corrotto.");
         EXPECT_FALSE(guarded([&] { DBOPEN(true, path, "", false, false); })) << c.damage;
         EXPECT_FALSE(db().current().used()) << c.damage;
         EXPECT_EQ(readFileBytes(path), bytes) << "a damaged table is left as it is";
@@ -66,11 +66,11 @@ TEST_F(CorruptTable, OpenAndCreateFailuresGiveTheirMessages) {
     };
     const Case cases[] = {
         {[&] { DBOPEN(true, folder / "missing", "", false, false); },
-         "Impossibile aprire il file " + upper(folder / "MISSING.DBF") + "."},
+         "Impossibile aprire il file " + folder / "MISSING.DBF" + "."},
         {[&] { DBOPEN(true, folder / "nofolder/T", "", false, false); },
-         "Percorso " + upper(folder / "nofolder/T.DBF") + " non trovato."},
+         "Percorso " + folder / "nofolder/T.DBF" + " non trovato."},
         {[&] { DBOPEN(true, folder / "dir", "", false, false); },
-         "Impossibile accedere al file " + upper(folder / "DIR.DBF") + "."},
+         "Impossibile accedere al file " + folder / "DIR.DBF" + "."},
         {[&] { DBGEN(folder / "nofolder/T", netSchema()); }, "Disco non pronto."},
         {[&] { DBGEN(folder / "T", netSchema(), uint64_t(1) << 62); },
          "Spazio sul disco insufficiente."},
