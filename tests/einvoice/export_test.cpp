@@ -368,7 +368,7 @@ TEST_F(Export, AFullDiskChangesNothing) {
             const rlimit limit{1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             p.user.expectSaveFile("Salva con nome", at("fattura.xml"))
-                .expectMessage("Spazio sul disco " + upper(at("fattura.xml")) + " insufficiente.");
+                .expectMessage("Spazio sul disco " + at("FATTURA.XML") + " insufficiente.");
             p.frame->commands.exportXml(window());
             p.user.finish();
             code = ::testing::Test::HasFailure() ? 1 : 0;
