@@ -2,6 +2,10 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace vardo {
 
@@ -12,10 +16,29 @@ KeyboardState* gInstance = nullptr;
 // The X11 modifier bits that report Caps Lock and Num Lock in every key event.
 constexpr quint32 kX11LockMask = 0x02, kX11NumMask = 0x10;
 
+// The lock states the X server holds now (the same bits as in key events);
+// false on a platform without one.
+bool askX11LockStates(bool& caps, bool& num) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return false;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    if (!reply) return false;
+    caps = reply->mask & kX11LockMask;
+    num = reply->mask & kX11NumMask;
+    std::free(reply);
+    return true;
+}
+
 } // namespace
 
 KeyboardState::KeyboardState() {
     gInstance = this;
+    // The lamps show the real states from the start, not only after a key.
+    askX11LockStates(caps_, num_);
     QCoreApplication::instance()->installEventFilter(this);
 }
 

@@ -56,5 +56,20 @@ TEST(Smoke, TheProgramOpensItsWindowOnARealDisplay) {
     program.stop();
 }
 
+// The NUM lamp shows the display's Num Lock from the start, lit or grey, not
+// only after the first key press.
+TEST(Smoke, TheKeyboardLampsShowTheRealStateFromTheStart) {
+    test::WorkFolder folder;
+    test::VirtualDisplay display;
+    const std::vector<std::string> onDisplay = {display.environment(), "QT_QPA_PLATFORM=xcb"};
+    for (const char* numLock : {"off", "on", "off"}) {
+        SCOPED_TRACE(numLock);
+        test::ChildProcess lamps({VARDO_KEYBOARD_LAMPS, numLock}, folder.path(), onDisplay);
+        std::optional<int> status = lamps.wait(20000);
+        ASSERT_TRUE(status && WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), std::string(numLock) == "on" ? 1 : 0);
+    }
+}
+
 } // namespace
 } // namespace vardo
