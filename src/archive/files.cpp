@@ -67,40 +67,7 @@ void addBrowseButton(Dialog& d, int id, int fieldId) {
 // must be there.
 bool driveReady(const std::string& typed) { return ISREADY(driveOf(trim(typed))); }
 
-// The table and settings files of an invoice file as they are on disk.
-std::string dbfFile(const std::string& file) { return tableFile(file + ".DBF"); }
-std::string cfgFile(const std::string& file) { return os::findCaseless(file + ".CFG"); }
-
-// Removes what a failed create or copy left. The person has seen why the step
-// failed; a file that cannot be removed either stays as the failure left it.
-void eraseInvoiceFiles(const std::string& file, bool withIndex) {
-    static_cast<void>(os::removeFile(dbfFile(file)));
-    if (withIndex) static_cast<void>(os::removeFile(tableFile(file + ".NTX")));
-    static_cast<void>(os::removeFile(cfgFile(file)));
-}
-
 } // namespace
-
-std::optional<std::string> tablePathOf(std::string_view path) {
-    std::string out(path);
-    if (!hasExtension(out)) out += ".DBF";
-    // Files are found whatever the case of their names: so is the extension.
-    if (upper(CFILEEXT(out)) != "DBF") return std::nullopt;
-    return out;
-}
-
-bool invoiceFileComplete(const std::string& file) {
-    return existsCaseless(file + ".DBF") && existsCaseless(file + ".CFG");
-}
-
-bool hasProgramMarker() {
-    return settingExists("CFG_0001") && asText(setting("CFG_0001")) == run().PRG_ID;
-}
-
-void buildInvoiceIndex(const std::string& file) {
-    db().current().setOrderCondition({.text = "!DELETED()"});
-    ORDBUILD(file, "", "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )", {}, false);
-}
 
 void NUOVO(MainFrame& frame) {
     for (;;) {
@@ -199,10 +166,7 @@ void APRI(MainFrame& frame, std::optional<std::string> pathArgument, std::string
         std::string alias;
         bool opened = guarded([&] {
             alias = GETNEWALIAS();
-            DBOPEN(true, file, alias, false, false);
-            db().current().pack();
-            buildInvoiceIndex(file);
-            db().current().goBottom();
+            openInvoiceTable(file, alias);
         });
         if (!opened) {
             if (!alias.empty()) DBCLOSE(alias);
@@ -274,26 +238,9 @@ void COPIA(MainFrame& frame) {
             continue;
         }
         POPMSG("Copia in corso.");
-        const std::string sourceDbf = dbfFile(source), sourceCfg = cfgFile(source);
-        const std::string targetDbf = dbfFile(target), targetCfg = cfgFile(target);
-        // A file copied onto itself is already its own copy; copying would empty it.
-        bool itself = os::sameFile(sourceDbf, targetDbf) && os::sameFile(sourceCfg, targetCfg);
-        bool copied = itself || guarded([&] {
-            // A table held open by an invoice-file window, here or in another
-            // instance, is being written: its bytes are not a copy to rely on.
-            if (os::sharingConflict(sourceDbf, os::File::Share::Shared))
-                throw fileError(EG_OPEN, os::AccessDenied, sourceDbf, "COPIA");
-            for (const auto& [from, to] : {std::pair{sourceDbf, targetDbf}, std::pair{sourceCfg, targetCfg}})
-                if (int err = os::copyFile(from, to))
-                    throw fileError(err == os::DiskFull ? EG_WRITE : EG_OPEN, err,
-                                    err == os::DiskFull ? to : from, "COPIA");
-        });
-        if (!copied) {
-            eraseInvoiceFiles(target, false);
-            POPMSG();
-            continue;
-        }
+        const bool copied = guarded([&] { copyInvoiceFiles(source, target); });
         POPMSG();
+        if (!copied) continue;
         return;
     }
 }
@@ -342,7 +289,7 @@ void ELIMINA(MainFrame& frame) {
             info("Impossibile cancellare il file;in quanto attualmente utilizzato;da un altro utente.");
             continue;
         }
-        const std::string dbf = dbfFile(file), cfg = cfgFile(file);
+        const std::string dbf = tableFile(file + ".DBF"), cfg = os::findCaseless(file + ".CFG");
         guarded([&] {
             for (const std::string& f : {dbf, cfg})
                 if (int err = os::removeFile(f)) throw fileError(EG_WRITE, err, f, "ELIMINA");

@@ -140,13 +140,14 @@ void SAVEINI(const std::string& mask, const std::string& path) {
     for (const Scope& scope : scopes())
         for (const auto& [name, value] : scope.variables)
             if (name.starts_with(prefix)) visible[name] = &value; // inner scopes come later
-    const std::string fullPath = settingsFile(path);
-    for (const auto& [name, value] : visible) {
-        // A save that did not reach the file must not look like one that did:
-        // the callers recover from an error, not from a silent loss.
-        if (int err = os::writeProfileString(kVarsSection, name, encodeSetting(*value), fullPath))
-            throw fileError(EG_WRITE, err, path, "SAVEINI");
-    }
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& [name, value] : visible) keys.emplace_back(name, encodeSetting(*value));
+    if (keys.empty()) return;
+    // One replacement of the file: a save is whole or not there at all. One
+    // that did not reach the file must not look like one that did: the
+    // callers recover from an error, not from a silent loss.
+    if (auto err = os::writeProfileStrings(kVarsSection, keys, settingsFile(path)))
+        throw fileError(EG_WRITE, err, path, "SAVEINI");
 }
 
 Value decodeSetting(const std::string& stored) {

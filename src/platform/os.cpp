@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,7 +69,39 @@ SysError takeShareLock(int fd, bool writable, File::Share share) {
     return lockWouldConflict(fd, F_WRLCK, kShareByte, 1) ? SharingViolation : Ok;
 }
 
+FaultPlan& faultPlan() {
+    static FaultPlan plan;
+    return plan;
+}
+
+// What the fault plan makes of a step; a stop never returns.
+Fault faultAt(FileStep step, const std::string& path) {
+    const FaultPlan& plan = faultPlan();
+    if (!plan) return Fault::None;
+    const Fault fault = plan(step, path);
+    if (fault == Fault::Stop) ::kill(::getpid(), SIGKILL);
+    return fault;
+}
+
+SysError failureOf(Fault fault) {
+    switch (fault) {
+    case Fault::IoError: return OtherError;
+    case Fault::DiskFull:
+    case Fault::ShortWrite: return DiskFull;
+    default: return Ok;
+    }
+}
+
+SysError injected(FileStep step, const std::string& path) {
+    return failureOf(faultAt(step, path));
+}
+
 } // namespace
+
+FaultPlan setFaultPlan(FaultPlan plan) {
+    std::swap(faultPlan(), plan);
+    return plan;
+}
 
 SysError fromErrno(int err, const std::string& path) {
     switch (err) {
@@ -122,7 +155,8 @@ std::string describe(int sysError) {
     }
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), writable_(other.writable_) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), writable_(other.writable_), path_(std::move(other.path_)) {
     other.fd_ = -1;
 }
 
@@ -131,6 +165,7 @@ File& File::operator=(File&& other) noexcept {
         close();
         fd_ = other.fd_;
         writable_ = other.writable_;
+        path_ = std::move(other.path_);
         other.fd_ = -1;
     }
     return *this;
@@ -163,6 +198,7 @@ SysError File::open(const std::string& path, Access access, Share share) {
     }
     fd_ = fd;
     writable_ = rw;
+    path_ = path;
     return Ok;
 }
 
@@ -173,18 +209,16 @@ SysError File::create(const std::string& path, Share share) {
     int fd = ::open(sys(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fromErrno(errno, path);
     SysError err = takeShareLock(fd, true, share == Share::None ? Share::Exclusive : share);
+    if (err == Ok) err = injected(FileStep::Truncate, path);
+    if (err == Ok && ftruncate(fd, 0) != 0) err = fromErrno(errno, path);
     if (err != Ok) {
-        ::close(fd);
-        return err;
-    }
-    if (ftruncate(fd, 0) != 0) {
-        err = fromErrno(errno, path);
         ::close(fd);
         return err;
     }
     if (share == Share::None) setLock(fd, F_UNLCK, kShareByte, 1);
     fd_ = fd;
     writable_ = true;
+    path_ = path;
     return Ok;
 }
 
@@ -192,6 +226,7 @@ void File::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     writable_ = false;
+    path_.clear();
 }
 
 SysError File::readAt(uint64_t off, void* buf, size_t n, size_t& got) const {
@@ -212,6 +247,9 @@ SysError File::readAt(uint64_t off, void* buf, size_t n, size_t& got) const {
 SysError File::writeAt(uint64_t off, const void* buf, size_t n) {
     const auto* p = static_cast<const char*>(buf);
     size_t done = 0;
+    const Fault fault = faultAt(FileStep::Write, path_);
+    if (fault == Fault::ShortWrite) n /= 2;
+    else if (SysError err = failureOf(fault)) return err;
     while (done < n) {
         ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(off + done));
         if (r < 0) {
@@ -221,7 +259,7 @@ SysError File::writeAt(uint64_t off, const void* buf, size_t n) {
         if (r == 0) return DiskFull;
         done += static_cast<size_t>(r);
     }
-    return Ok;
+    return fault == Fault::ShortWrite ? DiskFull : Ok;
 }
 
 SysError File::size(uint64_t& out) const {
@@ -232,10 +270,14 @@ SysError File::size(uint64_t& out) const {
 }
 
 SysError File::truncate(uint64_t len) {
+    if (SysError err = injected(FileStep::Truncate, path_)) return err;
     return ftruncate(fd_, static_cast<off_t>(len)) == 0 ? Ok : fromErrno(errno);
 }
 
-SysError File::sync() { return fdatasync(fd_) == 0 ? Ok : fromErrno(errno); }
+SysError File::sync() {
+    if (SysError err = injected(FileStep::Sync, path_)) return err;
+    return fdatasync(fd_) == 0 ? Ok : fromErrno(errno);
+}
 
 bool File::lockRegion(uint64_t off, uint64_t len) {
     return setLock(fd_, writable_ ? F_WRLCK : F_RDLCK, static_cast<off_t>(off),
@@ -325,45 +367,50 @@ void syncFolderOf(const std::string& path) {
 } // namespace
 
 SysError replaceFile(const std::string& from, const std::string& to) {
+    if (SysError err = injected(FileStep::Rename, to)) return err;
     if (::rename(sys(from).c_str(), sys(to).c_str()) != 0) return fromErrno(errno, to);
     syncFolderOf(to);
     return Ok;
 }
 
+namespace {
+
+// A file beside `path` that only this process writes.
+std::string besideTemp(const std::string& path) { return path + ".~tmp" + std::to_string(getpid()); }
+
+} // namespace
+
 SysError copyFile(const std::string& from, const std::string& to) {
     File in;
     if (SysError err = in.open(from, File::Access::Read, File::Share::Shared)) return err;
+    // The copy is written beside the target and renamed over it once whole,
+    // so the target is never a partial copy, whatever stops this.
+    const std::string temp = besideTemp(to);
     File out;
-    if (SysError err = out.create(to, File::Share::Exclusive)) return err;
+    if (SysError err = out.create(temp, File::Share::Exclusive)) return err;
     std::vector<char> buf(1 << 20);
     uint64_t off = 0;
+    SysError err = Ok;
     for (;;) {
         size_t got = 0;
-        if (SysError err = in.readAt(off, buf.data(), buf.size(), got)) return err;
-        if (got == 0) break;
-        if (SysError err = out.writeAt(off, buf.data(), got)) return err;
+        if ((err = in.readAt(off, buf.data(), buf.size(), got)) || got == 0) break;
+        if ((err = out.writeAt(off, buf.data(), got))) break;
         off += got;
     }
-    return out.sync();
+    if (err == Ok) err = out.sync();
+    out.close();
+    if (err == Ok) err = replaceFile(temp, to);
+    if (err != Ok) ::unlink(sys(temp).c_str());
+    return err;
 }
 
 SysError writeFileAtomic(const std::string& path, const std::string& data) {
-    std::string temp = path + ".~tmp" + std::to_string(getpid());
-    int fd = ::open(sys(temp).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fromErrno(errno, temp);
-    size_t done = 0;
-    SysError err = Ok;
-    while (done < data.size()) {
-        ssize_t r = ::write(fd, data.data() + done, data.size() - done);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            err = fromErrno(errno, temp);
-            break;
-        }
-        done += static_cast<size_t>(r);
-    }
-    if (err == Ok && fsync(fd) != 0) err = fromErrno(errno, temp);
-    if (::close(fd) != 0 && err == Ok) err = fromErrno(errno, temp);
+    const std::string temp = besideTemp(path);
+    File out;
+    SysError err = out.create(temp, File::Share::None);
+    if (err == Ok) err = out.writeAt(0, data.data(), data.size());
+    if (err == Ok) err = out.sync();
+    out.close();
     if (err == Ok) err = replaceFile(temp, path);
     if (err != Ok) ::unlink(sys(temp).c_str());
     return err;

@@ -4,6 +4,7 @@
 // error handler use), never errno; a Windows build replaces os.cpp only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ enum [[nodiscard]] SysError : int {
     NameTooLong = 206,
     OtherError = 1117, // an I/O error the table does not name
 };
+
+// --- the fault seam ---------------------------------------------------------------
+// Every write, rename, truncate and sync of a file asks the fault plan first,
+// so that a test can make any one of them fail, or stop the process right
+// there, and see what the program leaves behind. The program installs none.
+enum class FileStep { Write, Rename, Truncate, Sync };
+enum class Fault {
+    None,       // the step runs
+    IoError,    // the step fails with an I/O error, nothing done
+    DiskFull,   // the step fails with the disk full, nothing done
+    ShortWrite, // a write stores the first half of its bytes, then finds the disk full
+    Stop,       // the process is killed before the step
+};
+using FaultPlan = std::function<Fault(FileStep step, const std::string& path)>;
+// Installs a plan (an empty one removes it); returns the one it replaces.
+FaultPlan setFaultPlan(FaultPlan plan);
 
 // Maps an errno value to the numbering above; `path` tells "file not found"
 // from "path not found" by whether its folder exists.
@@ -76,6 +93,7 @@ private:
     friend class FileView;
     int fd_ = -1;
     bool writable_ = false;
+    std::string path_;
 };
 
 // A read-only view of the first `length` bytes of an open file, shared with the

@@ -175,26 +175,35 @@ std::vector<std::string> getProfileSection(const std::string& section, const std
 }
 
 SysError writeProfileString(const std::string& section, const std::string& key, const std::string& value,
-                       const std::string& path) {
-    if (!storable(section, key, value)) return OtherError;
+                            const std::string& path) {
+    return writeProfileStrings(section, {{key, value}}, path);
+}
+
+SysError writeProfileStrings(const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& keys,
+                             const std::string& path) {
+    for (const auto& [key, value] : keys)
+        if (!storable(section, key, value)) return OtherError;
     std::string text;
     SysError err = readFile(path, text);
     if (err != Ok && err != FileNotFound) return err; // never replace a file we could not read
     std::vector<std::string> lines = splitLines(text);
-    std::string line = std::string(trimBlanks(key)) + "=" + storedForm(value);
-    if (auto span = findSection(lines, section)) {
-        if (auto at = findKey(lines, *span, key)) {
-            lines[*at] = line;
+    for (const auto& [key, value] : keys) {
+        std::string line = std::string(trimBlanks(key)) + "=" + storedForm(value);
+        if (auto span = findSection(lines, section)) {
+            if (auto at = findKey(lines, *span, key)) {
+                lines[*at] = line;
+            } else {
+                // After the section's last non-blank line, so that a blank line
+                // separating it from the next section stays where it is.
+                size_t last = span->end - 1;
+                while (last > span->header && trimBlanks(lines[last]).empty()) --last;
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), line);
+            }
         } else {
-            // After the section's last non-blank line, so that a blank line
-            // separating it from the next section stays where it is.
-            size_t last = span->end - 1;
-            while (last > span->header && trimBlanks(lines[last]).empty()) --last;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), line);
+            lines.push_back("[" + section + "]");
+            lines.push_back(line);
         }
-    } else {
-        lines.push_back("[" + section + "]");
-        lines.push_back(line);
     }
     return writeFileAtomic(path, joinLines(lines));
 }

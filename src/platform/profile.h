@@ -11,6 +11,7 @@
 #include "platform/os.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardo::os {
@@ -25,6 +26,10 @@ std::string getProfileString(const std::string& section, const std::string& key,
 std::vector<std::string> getProfileSection(const std::string& section, const std::string& path);
 // Writes the key.
 SysError writeProfileString(const std::string& section, const std::string& key,
-                       const std::string& value, const std::string& path);
+                            const std::string& value, const std::string& path);
+// Writes every key of the list in one replacement of the file: all or none.
+SysError writeProfileStrings(const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& keys,
+                             const std::string& path);
 
 } // namespace vardo::os

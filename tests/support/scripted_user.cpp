@@ -174,6 +174,10 @@ ScriptedUser::Step ScriptedUser::next(const std::string& shown) {
 }
 
 int ScriptedUser::messageBox(const std::string& text, const std::string& title, int type) {
+    if (answerEveryMessage_) {
+        messages.push_back(shownText(text));
+        return type == MSG_INFO ? BTN_OK : type == MSG_YESNO || type == MSG_YESNO_NO ? BTN_NO : BTN_CANCEL;
+    }
     std::string shown = "message \"" + shownText(text) + "\" (type " + std::to_string(type) +
                         ", title \"" + shownText(title) + "\")";
     if (at_ >= script_.size() || script_[at_].kind != Kind::Message || script_[at_].text != text)

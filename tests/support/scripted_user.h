@@ -59,11 +59,19 @@ public:
     // A file dialog of this title; the person picks `path`, or cancels (nullopt).
     ScriptedUser& expectOpenFile(const std::string& title, std::optional<std::string> path);
     ScriptedUser& expectSaveFile(const std::string& title, std::optional<std::string> path);
+    // From now on every message is answered at once, whatever it says (OK,
+    // or No and Cancel to a question) and kept in `messages`: for tests that
+    // make a step fail at every point and look afterwards at what was shown.
+    ScriptedUser& answerEveryMessage() {
+        answerEveryMessage_ = true;
+        return *this;
+    }
     // Fails the test when something queued was never shown; the end of the
     // scripted user's life checks the same.
     void finish();
 
     // --- what was shown, for assertions ----------------------------------------
+    std::vector<std::string> messages;  // messages answered by answerEveryMessage (UTF-8)
     std::vector<std::string> waitLog;   // "open Attendere: text", "text: ...", "page 1", "close"
     std::vector<int> beeps;             // hertz of each beep
     std::vector<std::string> opened;    // targets handed to the desktop
@@ -118,6 +126,7 @@ private:
     size_t at_ = 0;
     bool failed_ = false; // the test already failed on what the program showed
     bool waitOpen_ = false;
+    bool answerEveryMessage_ = false;
     UserInterface* previous_ = nullptr;
 };
 
