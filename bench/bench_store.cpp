@@ -3,6 +3,7 @@
 // over every line field as the grid and reports read them, a view build, and
 // the two reports (search by description, totals per customer) made whole.
 
+#include "archive/invoice_file.h"
 #include "cli/console.h"
 #include "common/settings.h"
 #include "common/ui.h"
@@ -23,7 +24,6 @@ namespace {
 using namespace vardo;
 namespace fs = std::filesystem;
 
-const char* const kInvoiceKey = "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )";
 
 std::string folder() {
     static const std::string path = [] {
@@ -67,11 +67,7 @@ std::string invoiceFile(int n, bool withDeleted) {
 }
 
 void openPackIndex(const std::string& path) {
-    DBOPEN(true, path, "", false, false);
-    db().current().pack();
-    db().current().setOrderCondition({"!DELETED()", [](const Record& r) { return !r.deleted(); }});
-    ORDBUILD(path, "", kInvoiceKey);
-    db().current().goBottom();
+    openInvoiceTable(path, "");
 }
 
 void BM_OpenPackIndex(benchmark::State& state) {

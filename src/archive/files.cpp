@@ -41,7 +41,6 @@ bool ask(const std::string& text) { return POPMSG(text, MSG_OKCANCEL) != 0; }
 const std::string kInUseHere = "Il file specificato è attualmente in uso.;Indicare un nuovo nome."_cp;
 const std::string kInUseElsewhere =
     "Il file specificato è;attualmente utilizzato;da un altro utente.;Indicare un nuovo nome."_cp;
-const std::string kMissing = "Il file specificato non esiste o è incompleto."_cp;
 
 // The folder a chosen file lies in, proposed by the next file dialog.
 void rememberFolder(const std::string& path) { run().PATH = FULLPATH(path); }
@@ -137,7 +136,7 @@ void APRI(MainFrame& frame, std::optional<std::string> pathArgument, std::string
         }
         const std::string file = withoutExtension(*path);
         if (!invoiceFileComplete(file)) {
-            info(kMissing);
+            info(kMissingInvoiceFile);
             continue;
         }
         if (APERTO(frame, file)) {
@@ -149,13 +148,13 @@ void APRI(MainFrame& frame, std::optional<std::string> pathArgument, std::string
                                         : !HASPASSWD(file) || ISPASSWD(file, password) || PASSWD(file);
         if (!mayOpen) continue;
         if (!invoiceFileComplete(file)) {
-            info(kMissing);
+            info(kMissingInvoiceFile);
             continue;
         }
         SettingsScope scope;
         if (!guarded([&] { scope.load(file + ".CFG"); })) continue;
         if (!hasProgramMarker()) {
-            info("Il file specificato non è di Vardo!."_cp);
+            info(kNotAnInvoiceFile);
             continue;
         }
         AGGIORNADATABASE(file);
@@ -273,7 +272,7 @@ void ELIMINA(MainFrame& frame) {
             continue;
         }
         if (!invoiceFileComplete(file)) {
-            info(kMissing);
+            info(kMissingInvoiceFile);
             continue;
         }
         if (APERTO(frame, file)) {
@@ -282,7 +281,7 @@ void ELIMINA(MainFrame& frame) {
         }
         if (!ask("Confermi la cancellazione?")) continue;
         if (!invoiceFileComplete(file)) {
-            info(kMissing);
+            info(kMissingInvoiceFile);
             continue;
         }
         if (NETUSED(file)) {

@@ -3,10 +3,12 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "common/paths.h"
+#include "platform/cp1252.h"
 #include "common/settings.h"
 #include "platform/os.h"
 #include "store/engine.h"
 #include "store/filenames.h"
+#include "store/schemas.h"
 #include "store/utilities.h"
 
 namespace vardo {
@@ -20,6 +22,9 @@ std::string dbfFile(const std::string& file) { return tableFile(file + ".DBF"); 
 std::string cfgFile(const std::string& file) { return os::findCaseless(file + ".CFG"); }
 
 } // namespace
+
+const std::string kMissingInvoiceFile = "Il file specificato non esiste o è incompleto."_cp;
+const std::string kNotAnInvoiceFile = "Il file specificato non è di Vardo!."_cp;
 
 std::optional<std::string> tablePathOf(std::string_view path) {
     std::string out(path);
@@ -35,11 +40,6 @@ bool invoiceFileComplete(const std::string& file) {
 
 bool hasProgramMarker() {
     return settingExists("CFG_0001") && asText(setting("CFG_0001")) == run().PRG_ID;
-}
-
-void buildInvoiceIndex(const std::string& file) {
-    db().current().setOrderCondition({.text = "!DELETED()"});
-    ORDBUILD(file, "", "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )", {}, false);
 }
 
 void openInvoiceTable(const std::string& file, const std::string& alias) {

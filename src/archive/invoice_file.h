@@ -14,12 +14,13 @@ namespace vardo {
 // nullopt when the extension is not exactly "DBF".
 std::optional<std::string> tablePathOf(std::string_view path);
 inline constexpr const char* kOnlyDbf = "Sono ammessi solo file con estensione DBF.";
+// What the commands and vardo-cli say when the checks below refuse a file.
+extern const std::string kMissingInvoiceFile; // "Il file specificato non esiste o è incompleto."
+extern const std::string kNotAnInvoiceFile;   // "Il file specificato non è di Vardo!."
 // True when both files of the invoice file exist (whatever the case of their names).
 bool invoiceFileComplete(const std::string& file);
 // True when the settings loaded in the caller's scope carry this program's marker.
 bool hasProgramMarker();
-// Builds the index of the invoice table that is current.
-void buildInvoiceIndex(const std::string& file);
 // Opens the invoice table exclusively in a new work area as its window uses
 // it: packed, indexed, on the last invoice. Raises what goes wrong.
 void openInvoiceTable(const std::string& file, const std::string& alias);

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/invoice_grid.h"
-#include "archive/files.h"
+#include "archive/invoice_file.h"
 #include "platform/cp1252.h"
 #include "common/error.h"
 #include "common/messages.h"
@@ -34,7 +34,12 @@ void printRows(std::FILE* out) {
         for (int c = 0; c < kInvoiceColumns - 1; ++c) {
             const std::string& cell = row[static_cast<size_t>(c)];
             if (c > 0) line += '\t';
+            const size_t start = line.size();
             line += kInvoiceColumnSpecs[static_cast<size_t>(c)].bitmap ? (cell == "SELECT" ? "x" : " ") : cell;
+            // A tab or line end typed into a field would split the invoice's
+            // line or shift its columns: each shows as a blank.
+            for (size_t i = start; i < line.size(); ++i)
+                if (line[i] == '\t' || line[i] == '\n' || line[i] == '\r') line[i] = ' ';
         }
         std::fprintf(out, "%s\n", cp1252ToUtf8(line).c_str());
     }
@@ -47,11 +52,11 @@ int withInvoiceFile(const std::string& argument, const std::string& password,
     auto path = tablePathOf(FULLNAME(argument));
     if (!path) return refuse(kOnlyDbf);
     const std::string file = withoutExtension(*path);
-    if (!invoiceFileComplete(file)) return refuse("Il file specificato non esiste o è incompleto."_cp);
+    if (!invoiceFileComplete(file)) return refuse(kMissingInvoiceFile);
     if (HASPASSWD(file) && !ISPASSWD(file, password)) return refuse("Password non corretta.");
     SettingsScope scope;
     if (!guarded([&] { scope.load(file + ".CFG"); })) return 1;
-    if (!hasProgramMarker()) return refuse("Il file specificato non è di Vardo!."_cp);
+    if (!hasProgramMarker()) return refuse(kNotAnInvoiceFile);
     int result = 1;
     bool done = guarded([&] {
         // Read-only and shared, without waiting: another instance that holds
@@ -67,8 +72,7 @@ int withInvoiceFile(const std::string& argument, const std::string& password,
             return;
         }
         // The index lives in the temporary folder and goes with the table.
-        db().current().setOrderCondition({.text = "!DELETED()", .temporary = true});
-        ORDBUILD(file, "", "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )");
+        buildInvoiceIndex(file, true);
         result = body();
     });
     CLOSEALL();

@@ -1,5 +1,8 @@
 #include "store/schemas.h"
 
+#include "store/engine.h"
+#include "store/utilities.h"
+
 #include <cstdio>
 
 namespace vardo {
@@ -69,6 +72,11 @@ const Schema& customerSchema() {
 const Schema& netSchema() {
     static const Schema schema = {text("LOCK", 1)};
     return schema;
+}
+
+void buildInvoiceIndex(const std::string& bag, bool temporary) {
+    db().current().setOrderCondition({.text = "!DELETED()", .temporary = temporary});
+    ORDBUILD(bag, "", kInvoiceKey);
 }
 
 } // namespace vardo

@@ -4,6 +4,8 @@
 
 #include "store/dbf.h"
 
+#include <string>
+
 namespace vardo {
 
 // The byte a one-character flag field (SALDATO, RITACC) holds when set; a
@@ -16,5 +18,12 @@ const Schema& invoiceSchema();
 const Schema& customerSchema();
 // NET: one character field LOCK of width 1.
 const Schema& netSchema();
+
+// The index of an invoice table, by year and number over the live records;
+// the one every part of the program builds for it.
+inline constexpr const char* kInvoiceKey = "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )";
+// Builds it on the current table into the bag (the invoice file's path), or
+// into the temporary folder, gone with the table, when asked.
+void buildInvoiceIndex(const std::string& bag, bool temporary = false);
 
 } // namespace vardo

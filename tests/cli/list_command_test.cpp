@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "cli/run_cli.h"
 #include "common/settings.h"
@@ -83,6 +85,22 @@ TEST_F(ListCommand, PrintsTheGridInIndexOrderAndWritesNothing) {
         "\t" + none + "\t" + none + "\t \t" + blank8 + "   " + blank8 + "\t \n";
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), before);
+}
+
+TEST_F(ListCommand, TabsAndLineEndsInAFieldKeepOneLinePerInvoice) {
+    DBOPEN(true, file(), "FATT", false, false);
+    db().current().goTop();
+    db().current().put("CLIENTE", std::string("Neri\tSpa\r\nsede"));
+    CLOSEALL();
+    Result r = runCli("elenco '" + file() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(r.out.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
+    EXPECT_NE(r.out.find("Neri Spa  sede"), std::string::npos) << r.out;
 }
 
 TEST_F(ListCommand, RefusesWhatAnOpenRefuses) {

@@ -9,7 +9,6 @@
 namespace vardo::test {
 namespace {
 
-const char* const kInvoiceKey = "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )";
 
 struct Invoice {
     int numero;
@@ -36,10 +35,7 @@ protected:
         a().commit();
         buildInvoiceIndex();
     }
-    void buildInvoiceIndex() {
-        a().setOrderCondition({"!DELETED()", [](const Record& r) { return !r.deleted(); }});
-        ORDBUILD("FATTURE", "", kInvoiceKey);
-    }
+    void buildInvoiceIndex() { vardo::buildInvoiceIndex("FATTURE"); }
     // NUMERO of every record in the controlling order, top to bottom.
     std::vector<int> walk() {
         std::vector<int> out;
