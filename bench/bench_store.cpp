@@ -5,6 +5,7 @@
 
 #include "archive/invoice_file.h"
 #include "cli/console.h"
+#include "cli/list_command.h"
 #include "common/settings.h"
 #include "common/ui.h"
 #include "invoice/reports.h"
@@ -14,10 +15,13 @@
 #include "store/utilities.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,43 @@ BENCHMARK(BM_TotalsReport)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// "vardo-cli elenco" against reading the same file as cat does: the time of
+// each, and how many times the reading the listing takes (elenco_per_cat).
+void BM_ElencoAgainstCat(benchmark::State& state) {
+    const std::string path = invoiceFile(static_cast<int>(state.range(0)), false);
+    {
+        SettingsScope marker;
+        marker.set("CFG_0001", run().PRG_ID);
+        SAVEINI("CFG_*", path + ".CFG");
+    }
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration listing{}, reading{};
+    std::vector<char> buffer(1 << 17);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (listInvoices(path, {}, sink) != 0) state.SkipWithError("elenco failed");
+        std::fflush(sink);
+        auto middle = Clock::now();
+        // What cat does: the whole file through a buffer, written nowhere.
+        const int fd = ::open((path + ".DBF").c_str(), O_RDONLY);
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+        auto end = Clock::now();
+        listing += middle - start;
+        reading += end - middle;
+    }
+    std::fclose(sink);
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["elenco_ms"] = ms(listing);
+    state.counters["cat_ms"] = ms(reading);
+    state.counters["elenco_per_cat"] = ms(listing) / ms(reading);
+}
+BENCHMARK(BM_ElencoAgainstCat)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -23,9 +23,13 @@ const std::array<InvoiceColumnSpec, kInvoiceColumns> kInvoiceColumnSpecs = {{
 }};
 
 InvoiceRow invoiceRow() {
-    WorkArea& t = db().current();
+    const WorkArea& t = db().current();
+    return invoiceRow(t.record(), InvoiceFigureFields(t));
+}
+
+InvoiceRow invoiceRow(const Record& t, const InvoiceFigureFields& fields) {
     // One computation gives the figures of every amount column of the row.
-    InvoiceAmounts a = computeAmounts(invoiceFigures(t));
+    InvoiceAmounts a = computeAmounts(fields.read(t));
     double number = t.number("NUMERO");
     auto amount = [](double v) { return EZSTR(v, 13); };
     auto flag = [](bool on) { return std::string(on ? "SELECT" : "NOSELECT"); };

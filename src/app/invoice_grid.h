@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/window.h"
+#include "invoice/amounts.h"
+#include "store/record.h"
 
 namespace vardo {
 
@@ -17,6 +19,9 @@ inline constexpr int kExportedColumn = 11; // "XML"
 // The cells of the current record; bitmap columns hold "SELECT" or "NOSELECT".
 using InvoiceRow = std::array<std::string, kInvoiceColumns>;
 InvoiceRow invoiceRow();
+// The cells of an invoice, with the amount fields of its table looked up
+// once for a pass over many.
+InvoiceRow invoiceRow(const Record& invoice, const InvoiceFigureFields& fields);
 
 struct InvoiceColumnSpec {
     const char* title;

@@ -28,8 +28,9 @@ int refuse(const std::string& message) {
 
 void printRows(std::FILE* out) {
     WorkArea& t = db().current();
+    const InvoiceFigureFields fields(t);
     for (t.goTop(); !t.eof(); t.skip()) {
-        InvoiceRow row = invoiceRow();
+        InvoiceRow row = invoiceRow(t.record(), fields);
         std::string line;
         for (int c = 0; c < kInvoiceColumns - 1; ++c) {
             const std::string& cell = row[static_cast<size_t>(c)];

@@ -40,9 +40,14 @@ char32_t cp1252ToCodePoint(unsigned char byte) {
 }
 
 std::string cp1252ToUtf8(std::string_view cp) {
-    std::string out;
+    // Most texts are plain ASCII, the same bytes in both: copied whole, and
+    // only from the first other byte on converted one by one.
+    size_t ascii = 0;
+    while (ascii < cp.size() && static_cast<unsigned char>(cp[ascii]) < 0x80) ++ascii;
+    std::string out(cp.substr(0, ascii));
+    if (ascii == cp.size()) return out;
     out.reserve(cp.size() + cp.size() / 4);
-    for (unsigned char c : cp) appendUtf8(out, cp1252ToCodePoint(c));
+    for (unsigned char c : cp.substr(ascii)) appendUtf8(out, cp1252ToCodePoint(c));
     return out;
 }
 

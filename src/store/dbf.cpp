@@ -235,7 +235,7 @@ void DbfFile::open(const std::string& path, bool shared, bool readOnly) {
     readOnly_ = readOnly;
     try {
         parseHeader(size);
-        if (!shared_) mapRecords();
+        mapRecords();
     } catch (...) {
         file_.close();
         throw;
@@ -309,6 +309,11 @@ void DbfFile::close() {
 
 uint32_t DbfFile::recordCount() {
     if (!shared_) return count_;
+    // The view shows what other instances write as soon as they write it.
+    if (view_.length() >= 8) {
+        count_ = u32(view_.data() + 4);
+        return count_;
+    }
     char buf[4];
     size_t got = 0;
     if (int err = file_.readAt(4, buf, sizeof buf, got)) throw fileError(EG_READ, err, path_);
@@ -319,7 +324,13 @@ uint32_t DbfFile::recordCount() {
 
 const char* DbfFile::record(uint32_t r, char* buffer) {
     const uint64_t offset = headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
-    if (offset + recordLength_ <= view_.length()) return view_.data() + offset;
+    if (offset + recordLength_ <= view_.length()) {
+        if (!shared_) return view_.data() + offset;
+        // Another instance may change a shared record at any moment: the
+        // caller gets it as it was when read.
+        std::memcpy(buffer, view_.data() + offset, recordLength_);
+        return buffer;
+    }
     size_t got = 0;
     if (int err = file_.readAt(offset, buffer, recordLength_, got))
         throw fileError(EG_READ, err, path_);

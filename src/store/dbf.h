@@ -67,9 +67,9 @@ public:
 
     // Opens an existing table; any failure raises its error with the table
     // left closed (another open holding a conflicting sharing mode: EG_OPEN
-    // with os::SharingViolation). An exclusive table reads its records through
-    // a view of the file (nobody else can change them); a shared one reads
-    // each record afresh.
+    // with os::SharingViolation). Records are read through a view of the
+    // file, which shows other instances' writes at once; a shared table's
+    // records are copied out as they are at that moment.
     void open(const std::string& path, bool shared, bool readOnly);
     // Closes the table; whatever was written is flushed to the disk first.
     void close();
@@ -87,7 +87,7 @@ public:
     // The number of records as last read.
     uint32_t knownCount() const { return count_; }
     // The bytes of record r (1-based, r <= recordCount()): straight from the
-    // view for an exclusive table, read into `buffer` (recordLength bytes)
+    // view for an exclusive table, copied into `buffer` (recordLength bytes)
     // otherwise. The bytes stay valid until the next append or pack.
     const char* record(uint32_t r, char* buffer);
     // The value of a field of a record's bytes; memo fields read their text.
@@ -138,7 +138,7 @@ private:
     size_t headerLength_ = 0;
     size_t recordLength_ = 0;
     uint32_t count_ = 0;
-    os::FileView view_;  // exclusive tables: the file as far as it was mapped
+    os::FileView view_;  // the file as far as it was mapped
     int stampedDay_ = 0; // julian day last written into the header
     Lock lock_ = Lock::None;
     uint32_t lockedRecord_ = 0;
