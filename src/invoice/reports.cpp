@@ -8,6 +8,7 @@
 #include "invoice/amounts.h"
 #include "store/engine.h"
 #include "store/record.h"
+#include "store/schemas.h"
 #include "store/utilities.h"
 
 namespace vardo {
@@ -16,8 +17,6 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr size_t kCustomerWidth = 35;
-// The invoice file's own order: year, then number.
-constexpr const char* kInvoiceOrder = "STR( YEAR( FIELD -> data ) ) + STR( FIELD -> numero )";
 constexpr const char* kCustomerOrder = "UPPER( FIELD -> cliente )";
 
 const char* const kLineFields[] = {"DESCR01", "DESCR02", "DESCR03", "DESCR04", "DESCR05",
@@ -105,7 +104,7 @@ SearchReport searchReport(const SearchCriteria& criteria) {
           kLineEnd + dashes + kLineEnd;
     long long taxable = 0, vat = 0, net = 0;
     const SearchSelection selects(criteria, db().current());
-    walkView(std::cref(selects), kInvoiceOrder, [&](WorkArea& t) {
+    walkView(std::cref(selects), kInvoiceKey, [&](WorkArea& t) {
         report.count = static_cast<int>(t.keyCount());
         out.reserve(out.size() + (report.count + 2) * 114);
         const ReportFields f(t);
