@@ -69,6 +69,7 @@ void INIT$() {
     run().ACS_USER = "USER";
     run().ACS_TEMP.clear();
     setExitCleanup(EXIT$);
+    os::removeStaleWrites(os::currentDirectory());
     const std::string temp = os::tempDirectory();
     std::vector<os::DirEntry> entries;
     // A temporary folder that cannot be read has nothing of ours to clean.

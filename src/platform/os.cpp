@@ -416,6 +416,24 @@ SysError writeFileAtomic(const std::string& path, const std::string& data) {
     return err;
 }
 
+void removeStaleWrites(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    if (listDirectory(folder, entries) != Ok) return; // nothing readable, nothing to clean
+    const std::string marker = ".~tmp";
+    for (const DirEntry& e : entries) {
+        const size_t at = e.name.rfind(marker);
+        if (e.directory || at == std::string::npos) continue;
+        const std::string digits = e.name.substr(at + marker.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Still being written by a live process (or one we may not ask): not stale.
+        if (pid == getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        static_cast<void>(::unlink(sys(folder + "/" + e.name).c_str()));
+    }
+}
+
 SysError readFile(const std::string& path, std::string& data) {
     data.clear();
     File f;

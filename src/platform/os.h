@@ -137,6 +137,10 @@ SysError copyFile(const std::string& from, const std::string& to);
 // Writes `data` beside `path`, flushes it and renames it over `path`, so the
 // file is always either the old one or the complete new one.
 SysError writeFileAtomic(const std::string& path, const std::string& data);
+// Removes what the writes above (copyFile, writeFileAtomic) left in the folder
+// when their process died before renaming: "*.~tmp<pid>" of processes no
+// longer running. A file that cannot go stays for the next attempt.
+void removeStaleWrites(const std::string& folder);
 // Reads the whole file.
 SysError readFile(const std::string& path, std::string& data);
 SysError makeDirectory(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "common/settings.h"
@@ -53,6 +55,23 @@ TEST(StartUp, AMissingFileOnTheCommandLineEndsTheProgram) {
         user.finish();
     }
     EXPECT_FALSE(fs::exists(folder / "VARDO!.CFG"));
+}
+
+TEST(StartUp, CleanUpRemovesWritesLeftByAKilledProcess) {
+    WorkFolder folder;
+    ScriptedUser user;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = folder / ("USER.USR.~tmp" + std::to_string(gone));
+    const std::string live = folder / ("USER.USR.~tmp" + std::to_string(getpid()));
+    const std::string other = folder / "NOTE.~tmpX";
+    for (const std::string& f : {stale, live, other}) std::ofstream(f) << "x";
+    INIT$();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+    user.finish();
 }
 
 TEST(StartUp, CleanUpRemovesStaleInstanceFoldersAndLeavesLiveOnes) {
