@@ -1,7 +1,7 @@
 #include "app/invoice_window.h"
 
 #include "app/frame.h"
-#include "app/invoice_grid.h"
+#include "invoice/invoice_grid.h"
 #include "platform/cp1252.h"
 #include "common/format.h"
 #include "common/paths.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/invoice_grid.h"
+#include "invoice/invoice_grid.h"
 #include "archive/invoice_file.h"
 #include "platform/cp1252.h"
 #include "common/error.h"

@@ -1,4 +1,4 @@
-#include "app/invoice_grid.h"
+#include "invoice/invoice_grid.h"
 
 #include "common/format.h"
 #include "invoice/amounts.h"
