@@ -5,6 +5,7 @@
 #include "customers/archive_window.h"
 #include "einvoice/export.h"
 #include "invoice/deletion.h"
+#include "invoice/editor.h"
 #include "invoice/report_commands.h"
 #include "params/billing_parameters.h"
 #include "params/paramfe.h"
@@ -22,6 +23,17 @@ Commands programCommands() {
         APRI(frame, path, password);
     };
     c.password = [](InvoiceWindow& window) { PASSWD2(window.file()); };
+    // The editor leaves the saved invoice current, so the redrawn grid shows it selected.
+    auto editor = [](bool isNew, bool duplicate) {
+        return [isNew, duplicate](InvoiceWindow& window) {
+            window.select();
+            FATTURA(isNew, window.file(), duplicate);
+            window.redraw();
+        };
+    };
+    c.newInvoice = editor(true, false);
+    c.editInvoice = editor(false, false);
+    c.duplicateInvoice = editor(true, true);
     c.deleteInvoice = [](InvoiceWindow& window) {
         window.select();
         ELIMFAT();

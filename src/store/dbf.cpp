@@ -435,7 +435,7 @@ bool DbfFile::takeAppendLock() {
     return false;
 }
 
-uint32_t DbfFile::appendBlank() {
+uint32_t DbfFile::appendRecord(const char* record) {
     if (shared_) {
         if (!takeAppendLock()) return 0;
         recordCount();
@@ -445,8 +445,8 @@ uint32_t DbfFile::appendBlank() {
         }
     }
     const uint32_t r = count_ + 1;
-    std::string bytes(recordLength_ + 1, ' ');
-    bytes.back() = kEndOfFile;
+    std::string bytes(record, recordLength_);
+    bytes.push_back(kEndOfFile);
     try {
         write(headerLength_ + static_cast<uint64_t>(count_) * recordLength_, bytes.data(),
               bytes.size());

@@ -95,10 +95,12 @@ public:
 
     // Writes record r, then the date of the last update.
     void writeRecord(uint32_t r, const char* bytes);
-    // Appends a blank record and returns its number. Shared: under the append
-    // lock, with the new record locked in place of every other lock; 0 when the
-    // append lock or the new record's lock cannot be had.
-    uint32_t appendBlank();
+    // Appends a record (recordLength bytes) and returns its number. The whole
+    // record reaches the file before the header counts it, so a crash leaves the
+    // table without it or with all of it. Shared: under the append lock, with
+    // the new record locked in place of every other lock; 0 when the append
+    // lock or the new record's lock cannot be had.
+    uint32_t appendRecord(const char* bytes);
     // Forces everything written to the disk.
     void sync();
     // Removes the records marked deleted (exclusive tables only): the live ones

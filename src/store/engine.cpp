@@ -288,12 +288,19 @@ bool WorkArea::seek(const Value& key) {
 
 // --- records ------------------------------------------------------------------------
 
-void WorkArea::append() {
+void WorkArea::append() { appendRecord({}); }
+
+void WorkArea::appendRecord(const std::vector<std::pair<std::string, Value>>& values) {
     requireWritable();
     flush();
+    std::vector<char> bytes = blank_;
+    for (const auto& [name, value] : values) {
+        const auto index = static_cast<size_t>(requireField(name) - 1);
+        encodeField(table_.fields()[index], value, bytes.data() + table_.fieldOffset(index));
+    }
     setNetErr(false);
     found_ = false;
-    uint32_t r = table_.appendBlank();
+    uint32_t r = table_.appendRecord(bytes.data());
     if (r == 0) {
         raiseWithDefault(fileError(EG_APPENDLOCK, os::LockViolation, path()));
         return;

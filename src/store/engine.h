@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vardo {
@@ -68,6 +69,11 @@ public:
     // leaving the new record locked; when that cannot be had the network-error
     // flag is set and nothing changes.
     void append();
+    // A new record with these field values (the others blank) at the end, made
+    // current: written in one piece, so that a failure or a crash leaves the
+    // table without it or with all of it, never a half-filled record. Shared:
+    // as append().
+    void appendRecord(const std::vector<std::pair<std::string, Value>>& values);
     void markDeleted();
     void recall();
     // Writes the current record and the header, and forces them to the disk.
