@@ -9,9 +9,14 @@
 #include "invoice/amounts.h"
 #include "store/engine.h"
 #include "store/schemas.h"
+#include "support/other_instance.h"
 #include "support/program.h"
 
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace vardo {
 namespace {
@@ -44,6 +49,19 @@ struct Stored {
     std::string customer;
     std::string date;
     bool deleted = false;
+};
+
+// Another instance holds the customer archive in its window for a moment.
+class ArchiveHeldElsewhere {
+public:
+    ~ArchiveHeldElsewhere() { releaser_.join(); }
+
+private:
+    test::OtherInstance other_{"CLIENTI.DBF", os::File::Share::Exclusive};
+    std::thread releaser_{[this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other_.release();
+    }};
 };
 
 class Editor : public ::testing::Test {
@@ -506,6 +524,22 @@ TEST_F(Editor, CancelAsksOnlyAfterAChange) {
     newInvoice();
     p.user.finish();
     EXPECT_EQ(invoices().keyCount(), 0u);
+}
+
+TEST_F(Editor, OpeningAndSavingWaitWhileAnotherInstanceHoldsTheArchive) {
+    addCustomers({customerWith("Rossi")});
+    std::optional<ArchiveHeldElsewhere> held(std::in_place);
+    p.user.expectDialog("FATTURA")
+        .inspect([&](Dialog&) { held.emplace(); })
+        .choose(101, std::string("Rossi"))
+        .press(201);
+    newInvoice();
+    p.user.finish();
+    held.reset();
+    const std::string busy = "open Attendere: E' in corso un'operazione di sistema...";
+    EXPECT_EQ(std::count(p.user.waitLog.begin(), p.user.waitLog.end(), busy), 2);
+    EXPECT_EQ(invoices().keyCount(), 1u);
+    EXPECT_EQ(trimRight(invoices().text("DESCR1")), "Rossi S.r.l.");
 }
 
 TEST_F(Editor, EditWithoutAnInvoiceDoesNothing) {
