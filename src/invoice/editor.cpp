@@ -7,9 +7,9 @@
 #include "common/settings.h"
 #include "common/ui.h"
 #include "customers/archive.h"
-#include "invoice/amounts.h"
 #include "invoice/numbering.h"
 #include "store/engine.h"
+#include "store/schemas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,9 +73,15 @@ struct FileRates {
     bool withholdingAlways = false;
 };
 
+// A file written before a rate existed has none: it bills that rate at zero
+// rather than stopping the program.
+Value settingOr(const char* name, Value fallback) {
+    return settingExists(name) ? setting(name) : fallback;
+}
+
 FileRates loadedRates() {
-    return {asNumber(setting("CFG_IVA")), asNumber(setting("CFG_INPS")),
-            asNumber(setting("CFG_RA")), asBool(setting("CFG_ART1"))};
+    return {asNumber(settingOr("CFG_IVA", 0.0)), asNumber(settingOr("CFG_INPS", 0.0)),
+            asNumber(settingOr("CFG_RA", 0.0)), asBool(settingOr("CFG_ART1", false))};
 }
 
 InvoiceDraft draftOfRecord(WorkArea& t) {
@@ -290,45 +296,49 @@ std::unique_ptr<Dialog> invoiceDialog(const InvoiceDraft& draft, const std::stri
             .value = draft.withholding,
             .row = 2,
             .col = 3});
+    // The lines are a table of their own: a heading over each column, then one
+    // row per line, so that Tab leads through them row by row.
+    d->add({.kind = ControlKind::GroupBox});
+    const char* const headings[] = {"Qta:", "Descrizione:", "Importo:"};
+    const int columns[] = {0, 1, 3};
+    for (int k = 0; k < 3; ++k)
+        d->add({.kind = ControlKind::Label, .label = headings[k], .row = 0, .col = columns[k]});
     for (int n = 0; n < kLines; ++n) {
         const InvoiceDraft::Line& line = draft.lines[static_cast<size_t>(n)];
-        const bool heading = n == 0;
-        const int row = 3 + n;
+        const int row = 1 + n;
         d->add({.id = quantityId(n),
                 .kind = ControlKind::Edit,
-                .label = heading ? "Qta:" : "",
                 .value = line.quantity,
                 .picture = kQuantityPicture,
                 .rightAlign = true,
                 .row = row,
-                .col = 0});
+                .col = columns[0]});
         d->add({.id = descriptionId(n),
                 .kind = ControlKind::Edit,
-                .label = heading ? "Descrizione:" : "",
                 .value = line.description,
                 .length = descriptionWidth(n),
                 .row = row,
-                .col = 1,
+                .col = columns[1],
                 .span = 2});
         d->add({.id = amountId(n),
                 .kind = ControlKind::Edit,
-                .label = heading ? "Importo:" : "",
                 .value = line.amount,
                 .picture = kAmountPicture,
                 .rightAlign = true,
                 .row = row,
-                .col = 3});
+                .col = columns[2]});
     }
+    d->add({.kind = ControlKind::GroupBox});
     d->add({.id = kFirstPaymentId,
             .kind = ControlKind::Edit,
             .label = "Date di pagamento:",
             .value = draft.firstPayment,
-            .row = 3 + kLines,
+            .row = 0,
             .col = 0});
     d->add({.id = kSecondPaymentId,
             .kind = ControlKind::Edit,
             .value = draft.secondPayment,
-            .row = 3 + kLines,
+            .row = 0,
             .col = 1});
     addConfirmCancel(*d);
     return dialog;

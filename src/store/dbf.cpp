@@ -445,13 +445,22 @@ uint32_t DbfFile::appendRecord(const char* record) {
         }
     }
     const uint32_t r = count_ + 1;
-    std::string bytes(record, recordLength_);
-    bytes.push_back(kEndOfFile);
+    const uint64_t end = headerLength_ + static_cast<uint64_t>(count_) * recordLength_;
+    // Readers that go by the end-of-file byte rather than the header's count
+    // must not meet a part of the record either: the record goes in behind the
+    // end-of-file byte, which its first byte then replaces, and only then does
+    // the header count it. A write that fails leaves the file as it was.
+    const char endOfFile = kEndOfFile;
+    std::string rest(record + 1, recordLength_ - 1);
+    rest.push_back(kEndOfFile);
     try {
-        write(headerLength_ + static_cast<uint64_t>(count_) * recordLength_, bytes.data(),
-              bytes.size());
+        write(end, &endOfFile, 1);
+        write(end + 1, rest.data(), rest.size());
+        write(end, record, 1);
         writeHeaderCount(r);
     } catch (...) {
+        // Best effort: the bytes beyond the end-of-file byte are no record anyway.
+        static_cast<void>(file_.truncate(end + 1));
         if (shared_) file_.unlockRegion(kLockBase, 1);
         throw;
     }

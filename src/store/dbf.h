@@ -96,8 +96,9 @@ public:
     // Writes record r, then the date of the last update.
     void writeRecord(uint32_t r, const char* bytes);
     // Appends a record (recordLength bytes) and returns its number. The whole
-    // record reaches the file before the header counts it, so a crash leaves the
-    // table without it or with all of it. Shared: under the append lock, with
+    // record reaches the file before the end-of-file byte or the header counts
+    // it, so a crash or a failed write leaves the table, to any reader, without
+    // it or with all of it. Shared: under the append lock, with
     // the new record locked in place of every other lock; 0 when the append
     // lock or the new record's lock cannot be had.
     uint32_t appendRecord(const char* bytes);

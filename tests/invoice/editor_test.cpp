@@ -6,7 +6,6 @@
 #include "common/format.h"
 #include "common/settings.h"
 #include "customers/archive.h"
-#include "invoice/amounts.h"
 #include "store/engine.h"
 #include "store/schemas.h"
 #include "support/other_instance.h"

@@ -1,16 +1,20 @@
-// A program killed while it saves new invoices: another reader of the table
-// (python3-dbfread) must find the invoices it had, or those and the new one
-// whole, never a blank or half-filled row.
+// A new invoice reaches the file whole or not at all: a program killed while
+// it saves, or a disk that fills up under it, leaves another reader of the
+// table (python3-dbfread) the invoices it had, or those and the new one whole,
+// never a blank or half-filled row.
 
 #include "app/invoice_window.h"
+#include "common/format.h"
 #include "common/settings.h"
 #include "shell/fixtures.h"
+#include "store/engine.h"
 #include "support/program.h"
 
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,8 +23,35 @@ namespace vardo {
 namespace {
 
 using test::Program;
+using test::readFileBytes;
 
 constexpr int kStoredInvoices = 30;
+const char* const kCustomer = "CLIENTE 0007 S.R.L.";
+
+// An invoice file of kStoredInvoices invoices and a small customer archive.
+std::string writeFiles(Program& p) {
+    const std::string file = p.folder / "fatture";
+    std::vector<test::FixtureInvoice> stored;
+    for (int i = 1; i <= kStoredInvoices; ++i)
+        stored.push_back({.number = double(i),
+                          .customer = "Rossi",
+                          .date = Date::ymd(2024, 1, i),
+                          .amount = 10});
+    test::writeInvoiceFile(file, stored);
+    test::writeCustomerArchive(p.folder / "CLIENTI", 20);
+    WRITEPPROSTRING("Vars", "CFG_IVA", "N22", file + ".CFG");
+    return file;
+}
+
+// The person's part of one new invoice.
+void typeInvoice(test::ScriptedUser& user) {
+    user.expectDialog("FATTURA")
+        .choose(101, std::string(kCustomer))
+        .type(109, "2")
+        .type(110, "Consulenza professionale")
+        .type(111, "250")
+        .press(201);
+}
 
 // In a child process: opens the invoice file and saves one new invoice after
 // another until it is killed, writing a byte to `progress` after each save.
@@ -29,12 +60,7 @@ constexpr int kStoredInvoices = 30;
         p.frame->commands.openPath(*p.frame, file, {});
         InvoiceWindow& window = *p.frame->windows().front();
         for (;;) {
-            p.user.expectDialog("FATTURA")
-                .choose(101, std::string("CLIENTE 0007 S.R.L."))
-                .type(109, "2")
-                .type(110, "Consulenza professionale")
-                .type(111, "250")
-                .press(201);
+            typeInvoice(p.user);
             p.frame->commands.newInvoice(window);
             if (write(progress, "s", 1) != 1) _exit(3);
         }
@@ -85,7 +111,7 @@ TEST(SavingKilled, LeavesTheOldInvoicesOrTheNewOneWhole) {
         for (size_t i = kStoredInvoices; i < records.size(); ++i) {
             const test::DiskRecord& r = records[i];
             EXPECT_EQ(r.at("NUMERO"), std::to_string(i + 1));
-            EXPECT_EQ(r.at("CLIENTE"), "CLIENTE 0007 S.R.L.");
+            EXPECT_EQ(r.at("CLIENTE"), kCustomer);
             EXPECT_EQ(r.at("INDIRIZZO"), "Via Roma 8");
             EXPECT_EQ(r.at("QUANT01"), "2");
             EXPECT_EQ(r.at("DESCR01"), "Consulenza professionale");
@@ -94,6 +120,58 @@ TEST(SavingKilled, LeavesTheOldInvoicesOrTheNewOneWhole) {
         }
         before = records.size();
     }
+}
+
+TEST(SavingOnAFullDisk, ShowsTheMessageAndTheDialogAgainWithNothingWritten) {
+    Program p;
+    const std::string file = writeFiles(p);
+    const std::string table = p.folder / "FATTURE.DBF";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The disk fills up: no file may grow by a whole invoice any more.
+        try {
+            p.frame->commands.openPath(*p.frame, file, {});
+            InvoiceWindow& window = *p.frame->windows().front();
+            const rlimit limit{readFileBytes(table).size() + 600, RLIM_INFINITY};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            typeInvoice(p.user);
+            p.user.expectMessage("Spazio sul disco " + upper(table) + " insufficiente.")
+                .expectDialog("FATTURA")
+                .inspect([](Dialog& d) {
+                    if (trimRight(asText(d.ITEM(110)->value)) != "Consulenza professionale")
+                        _exit(4);
+                })
+                .escape()
+                .expectMessage("Annullo le modifiche?", BTN_YES);
+            p.frame->commands.newInvoice(window);
+            p.user.finish();
+            window.select();
+            _exit(::testing::Test::HasFailure()                  ? 1
+                  : db().current().keyCount() == kStoredInvoices ? 0
+                                                                 : 5);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto records = test::readTableOnDisk(table);
+    EXPECT_EQ(records.size(), size_t(kStoredInvoices));
+    for (const auto& r : records) EXPECT_EQ(r.at("CLIENTE"), "Rossi");
+
+    // Once there is room again the file takes the invoice as usual.
+    p.frame->commands.openPath(*p.frame, file, {});
+    typeInvoice(p.user);
+    p.frame->commands.newInvoice(*p.frame->windows().front());
+    p.user.finish();
+    const auto after = test::readTableOnDisk(table);
+    ASSERT_EQ(after.size(), size_t(kStoredInvoices + 1));
+    EXPECT_EQ(after.back().at("CLIENTE"), kCustomer);
+    EXPECT_EQ(after.back().at("NUMERO"), std::to_string(kStoredInvoices + 1));
 }
 
 } // namespace

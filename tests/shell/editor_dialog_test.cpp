@@ -20,13 +20,17 @@
 namespace vardo {
 namespace {
 
-// The id of the control that has the keyboard focus; 0 when none of the dialog's has it.
+// The id of the control that has the keyboard focus (its widget, or a part of
+// a composite one such as an editable combo box); 0 when none has it.
 int focusedId(DialogWindow& window) {
     Dialog& d = window.dialog();
+    QWidget* focus = QApplication::focusWidget();
     for (size_t i = 0; i < d.controls().size(); ++i) {
+        const Control& c = d.controls()[i];
         QWidget* w = window.widgetOf(static_cast<int>(i));
-        if (w && (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())))
-            return d.controls()[i].id;
+        if (w && c.id > 0 &&
+            (w == focus || (c.kind == ControlKind::ComboBox && w->isAncestorOf(focus))))
+            return c.id;
     }
     return 0;
 }
@@ -41,14 +45,19 @@ TEST(InvoiceDialogOnScreen, APersonTypesAWholeInvoice) {
     test::runProgram(file, [&](FrameWindow& frame) {
         test::whenModal([&](QWidget* shown) {
             auto* window = dynamic_cast<DialogWindow*>(shown);
-            ASSERT_NE(window, nullptr);
+            ASSERT_NE(window, nullptr)
+                << shown->metaObject()->className() << " " << shown->windowTitle().toStdString()
+                << " " << shown->property("text").toString().toStdString();
             EXPECT_EQ(window->windowTitle(), "Nuova [Fattura n. 8]");
             EXPECT_LE(window->width(), 1024);
             EXPECT_LE(window->height(), 768);
-            window->grab().save(QString::fromStdString(folder / "fattura.png"));
 
             // The customer list has the focus; the arrow keys choose.
-            ASSERT_EQ(focusedId(*window), 101);
+            test::waitUntil([&] { return focusedId(*window) != 0; }, 1000);
+            ASSERT_EQ(focusedId(*window), 101)
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->metaObject()->className()
+                        : "none");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             EXPECT_EQ(asText(window->dialog().ITEM(101)->value), "CLIENTE 0001 S.R.L.");
