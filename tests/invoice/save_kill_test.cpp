@@ -137,7 +137,7 @@ TEST(SavingOnAFullDisk, ShowsTheMessageAndTheDialogAgainWithNothingWritten) {
             std::signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
             typeInvoice(p.user);
-            p.user.expectMessage("Spazio sul disco " + upper(table) + " insufficiente.")
+            p.user.expectMessage("Spazio sul disco " + table + " insufficiente.")
                 .expectDialog("FATTURA")
                 .inspect([](Dialog& d) {
                     if (trimRight(asText(d.ITEM(110)->value)) != "Consulenza professionale")
