@@ -3,6 +3,7 @@
 // desktop. ui/ implements it with Qt widgets; the tests implement it with a
 // scripted user. All texts are Windows-1252.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace vardo {
 
 class Dialog;
+class TPrinter;
 struct Window;
 enum class Arrange;
 
@@ -76,6 +78,36 @@ public:
     virtual void arrangeChildren(Arrange how) = 0;
     // True while the person holds the Esc key down.
     virtual bool escapeHeld() = 0;
+
+    // --- printing: the system's printers, the print preview, the mail program.
+    // A port without a desktop has none of them.
+    // Gives a print job the pages it records on, laid out for its printer
+    // (job.cModel; when that is empty the current printer, whose name the job
+    // then takes; A4 when the system has no printer at all). False when the
+    // printer cannot be found.
+    virtual bool openPrinter(TPrinter&) { return false; }
+    // The names of the installed printers.
+    virtual std::vector<std::string> printers() { return {}; }
+    // Prints recorded pages of the job (indexes from 0, in the order given) on
+    // a printer as one document named after the job, each page scaled to the
+    // printer's printable area; `beforePage` runs before each. False when the
+    // printer cannot print.
+    virtual bool printPages(TPrinter&, const std::string& /*printer*/, const std::vector<int>& /*pages*/,
+                            const std::function<void()>& /*beforePage*/) {
+        return false;
+    }
+    // The system's printer set-up; the printer, paper and orientation chosen
+    // hold for every later job of the run. True when confirmed.
+    virtual bool printerSetup() { return false; }
+    // The progress dialog of a job recording its pages: titled with the job's
+    // name, with the page counter of setPrintPage and "&Annulla", which calls
+    // `cancel`; closeWaitBox closes it.
+    virtual void openJobProgress(const std::string& /*title*/, std::function<void()> /*cancel*/) {}
+    // The print preview of the job's recorded pages, until the person closes it.
+    virtual void showPreview(TPrinter&) {}
+    // Hands a file to the desktop's mail program as the attachment of a new
+    // message; false when there is no mail program.
+    virtual bool mailFile(const std::string&) { return false; }
 };
 
 // The port in use; set once at start-up (or by a test).

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/page.h"
+#include "print/page_recorder.h"
 
 namespace vardo::test {
 
@@ -20,7 +20,7 @@ struct DrawOp {
     PageRect box;
 };
 
-class RecordingPage : public PrintPage {
+class RecordingPage : public PageRecorder {
 public:
     static constexpr double kCharWidth = 5;
 
@@ -41,6 +41,12 @@ public:
         ops.push_back({DrawOp::Bitmap, 0, 0, 0, 0, file, PrintFont::Normal, TextAlign::Left, box});
     }
     double textWidth(std::string_view text, PrintFont) override { return kCharWidth * text.size(); }
+    int pageCount() const override {
+        int pages = 0;
+        for (const DrawOp& op : ops) pages += op.kind == DrawOp::EndPage;
+        return pages;
+    }
+    bool writePdf(const std::string&, const std::string&) const override { return false; }
 
     PageMetrics metricsValue{800, 660, 200, 264, 40, 50};
     std::vector<DrawOp> ops;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/cp1252.h"
+#include "print/printer.h"
 
 namespace vardo::test {
 
@@ -157,6 +158,7 @@ std::string ScriptedUser::describe(const Step& step) {
     case Kind::Inspect: return "a look at the dialog";
     case Kind::OpenFile: return "open-file dialog \"" + shownText(step.text) + "\"";
     case Kind::SaveFile: return "save-file dialog \"" + shownText(step.text) + "\"";
+    case Kind::Preview: return "print preview \"" + shownText(step.text) + "\"";
     }
     return {};
 }
@@ -200,11 +202,62 @@ void ScriptedUser::openPrintProgress() {
     waitLog.push_back("open print progress");
 }
 
-void ScriptedUser::setPrintPage(int page) { waitLog.push_back("page " + std::to_string(page)); }
+void ScriptedUser::setPrintPage(int page) {
+    waitLog.push_back("page " + std::to_string(page));
+    if (cancelJob_ && cancelAtPage == page) cancelJob_();
+}
 
 void ScriptedUser::closeWaitBox() {
     waitOpen_ = false;
+    cancelJob_ = nullptr;
     waitLog.push_back("close");
+}
+
+ScriptedUser& ScriptedUser::expectPreview(const std::string& document, std::function<void(TPrinter&)> act) {
+    Step s{Kind::Preview, programText(document, false)};
+    s.act = std::move(act);
+    script_.push_back(std::move(s));
+    return *this;
+}
+
+bool ScriptedUser::openPrinter(TPrinter& job) {
+    if (!printerPages) return false;
+    if (job.cModel.empty()) job.cModel = defaultPrinter;
+    job.setPages(printerPages());
+    return true;
+}
+
+bool ScriptedUser::printPages(TPrinter& job, const std::string& printer, const std::vector<int>& pages,
+                              const std::function<void()>& beforePage) {
+    if (std::find(installedPrinters.begin(), installedPrinters.end(), printer) == installedPrinters.end())
+        return false;
+    for (size_t i = 0; i < pages.size(); ++i) beforePage();
+    printed.push_back({printer, job.cDocument, pages});
+    return true;
+}
+
+bool ScriptedUser::printerSetup() {
+    ++printerSetups;
+    return confirmPrinterSetup;
+}
+
+void ScriptedUser::openJobProgress(const std::string& title, std::function<void()> cancel) {
+    waitOpen_ = true;
+    cancelJob_ = std::move(cancel);
+    waitLog.push_back("open job " + shownText(title));
+}
+
+void ScriptedUser::showPreview(TPrinter& job) {
+    const std::string shown = "print preview \"" + shownText(job.cDocument) + "\"";
+    if (at_ >= script_.size() || script_[at_].kind != Kind::Preview || script_[at_].text != job.cDocument)
+        fail(shown);
+    Step step = next(shown);
+    if (step.act) step.act(job);
+}
+
+bool ScriptedUser::mailFile(const std::string& path) {
+    mailed.push_back(path);
+    return true;
 }
 
 std::optional<std::string> ScriptedUser::fileDialog(Kind kind, const FileDialogSpec& request) {

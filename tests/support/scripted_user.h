@@ -10,6 +10,7 @@
 // an expected message stands for its line breaks, as in the program's texts.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/dialog.h"
 #include "common/ui.h"
 #include "common/window.h"
+#include "print/page_recorder.h"
 
 namespace vardo::test {
 
@@ -66,6 +68,9 @@ public:
         answerEveryMessage_ = true;
         return *this;
     }
+    // The print preview of a job of this name; `act` does what the person does
+    // in it (print, save, mail) before closing it.
+    ScriptedUser& expectPreview(const std::string& document, std::function<void(TPrinter&)> act = {});
     // Fails the test when something queued was never shown; the end of the
     // scripted user's life checks the same.
     void finish();
@@ -81,6 +86,21 @@ public:
     std::vector<Window*> children;      // child windows shown and not closed
     std::vector<Arrange> arranged;
     bool holdingEscape = false;         // what escapeHeld() answers
+
+    // --- the printers of the desktop -------------------------------------------
+    // The pages a job records on; when unset, jobs find no printer.
+    std::function<std::unique_ptr<PageRecorder>()> printerPages;
+    std::string defaultPrinter;                // the name a job without one takes
+    std::vector<std::string> installedPrinters;
+    std::optional<int> cancelAtPage;           // "&Annulla" when the job's progress shows this page
+    struct PrintOut {
+        std::string printer, document;
+        std::vector<int> pages;
+    };
+    std::vector<PrintOut> printed;             // documents sent to printers
+    std::vector<std::string> mailed;           // files handed to the mail program
+    bool confirmPrinterSetup = false;          // what the person does in the printer set-up
+    int printerSetups = 0;
 
     // --- the port --------------------------------------------------------------
     int messageBox(const std::string& text, const std::string& title, int type) override;
@@ -100,11 +120,19 @@ public:
     void openChild(Window& child) override;
     void arrangeChildren(Arrange how) override { arranged.push_back(how); }
     bool escapeHeld() override { return holdingEscape; }
+    bool openPrinter(TPrinter& job) override;
+    std::vector<std::string> printers() override { return installedPrinters; }
+    bool printPages(TPrinter& job, const std::string& printer, const std::vector<int>& pages,
+                    const std::function<void()>& beforePage) override;
+    bool printerSetup() override;
+    void openJobProgress(const std::string& title, std::function<void()> cancel) override;
+    void showPreview(TPrinter& job) override;
+    bool mailFile(const std::string& path) override;
 
 private:
     enum class Kind {
         Message, Dialog, Type, Keys, Choose, Press, PressLabelled, GridKeys, ClickRow, Escape, Inspect,
-        OpenFile, SaveFile
+        OpenFile, SaveFile, Preview
     };
     struct Step {
         Kind kind;
@@ -114,6 +142,7 @@ private:
         std::optional<std::string> path;
         std::function<void(Dialog&)> check;
         bool twice = false; // a double click
+        std::function<void(TPrinter&)> act;
     };
     static std::string describe(const Step& step);
     [[noreturn]] void fail(const std::string& shown);
@@ -127,6 +156,7 @@ private:
     bool failed_ = false; // the test already failed on what the program showed
     bool waitOpen_ = false;
     bool answerEveryMessage_ = false;
+    std::function<void()> cancelJob_;
     UserInterface* previous_ = nullptr;
 };
 
