@@ -9,6 +9,7 @@
 #include "invoice/report_commands.h"
 #include "params/billing_parameters.h"
 #include "params/paramfe.h"
+#include "print/print_commands.h"
 #include "store/password.h"
 
 namespace vardo {
@@ -63,6 +64,15 @@ Commands programCommands() {
         FATTXML(window.file(), true);
         window.redraw();
     };
+    c.print = [](InvoiceWindow& window) {
+        window.select();
+        STAMPA(window.file());
+    };
+    c.printAll = [](InvoiceWindow& window) {
+        window.select();
+        STAMPATUTTE(window.file());
+    };
+    c.printerSetup = [] { PSETUP(); };
     return c;
 }
 

@@ -39,6 +39,15 @@ public:
     void openChild(Window& child) override;
     void arrangeChildren(Arrange how) override;
     bool escapeHeld() override;
+    // Printing (qt_printing.cpp).
+    bool openPrinter(TPrinter& job) override;
+    std::vector<std::string> printers() override;
+    bool printPages(TPrinter& job, const std::string& printer, const std::vector<int>& pages,
+                    const std::function<void()>& beforePage) override;
+    bool printerSetup() override;
+    void openJobProgress(const std::string& title, std::function<void()> cancel) override;
+    void showPreview(TPrinter& job) override;
+    bool mailFile(const std::string& path) override;
 
     // The main frame while runFrame runs; nullptr otherwise.
     FrameWindow* frame() const { return frame_; }

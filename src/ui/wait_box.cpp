@@ -53,8 +53,8 @@ WaitBox* WaitBox::openText(const QString& text, const QString& title) {
     return box;
 }
 
-WaitBox* WaitBox::openPrintProgress() {
-    auto* box = new WaitBox("Attendere");
+WaitBox* WaitBox::openPrintProgress(const QString& title, std::function<void()> cancel) {
+    auto* box = new WaitBox(title);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(16, 16, 24, 16);
     row->setSpacing(12);
@@ -70,6 +70,12 @@ WaitBox* WaitBox::openPrintProgress() {
     box->page_->setObjectName("102");
     box->page_->setMinimumWidth(box->fontMetrics().horizontalAdvance("00000"));
     row->addWidget(box->page_);
+    if (cancel) {
+        auto* stop = new QPushButton("&Annulla", box);
+        stop->setObjectName("201");
+        QObject::connect(stop, &QPushButton::clicked, box, [cancel] { cancel(); });
+        row->addWidget(stop);
+    }
     box->setFixedSize(box->sizeHint());
     box->appear();
     return box;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 
@@ -14,7 +15,9 @@ class WaitBox : public QDialog {
 public:
     // Opens over the active window and disables it. Lines are separated by "\n".
     static WaitBox* openText(const QString& text, const QString& title);
-    static WaitBox* openPrintProgress();
+    // The print-progress box; a print job's own is titled with the job's name
+    // and shows "&Annulla", which calls `cancel`.
+    static WaitBox* openPrintProgress(const QString& title = "Attendere", std::function<void()> cancel = {});
 
     void setText(const QString& text);
     void setPage(int page);

@@ -1,0 +1,67 @@
+#include "ui/printers.h"
+
+#include <QPainter>
+#include <QPrinterInfo>
+#include <memory>
+
+#include "common/run_state.h"
+#include "ui/qt_text.h"
+
+namespace vardo {
+
+namespace {
+
+struct PrinterChoice {
+    std::unique_ptr<QPrinter> printer;
+};
+
+} // namespace
+
+QPrinter& runPrinter() {
+    PrinterChoice& choice = runState().part<PrinterChoice>();
+    if (!choice.printer) choice.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *choice.printer;
+}
+
+std::vector<std::string> installedPrinters() {
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(fromQt(name));
+    return names;
+}
+
+PaperLayout paperOf(QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const int dpi = printer.resolution();
+    const QRect paint = layout.paintRectPixels(dpi);
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRectF paintMm = layout.paintRect(QPageLayout::Millimeter);
+    const QRectF fullMm = layout.fullRect(QPageLayout::Millimeter);
+    return {{double(paint.width()), double(paint.height()), paintMm.width(), paintMm.height(),
+             double(paint.x() - full.x()), double(paint.y() - full.y())},
+            fullMm.width(),
+            fullMm.height()};
+}
+
+bool printRecordedPages(const PicturePages& recording, const std::string& document,
+                        const std::string& printerName, const std::vector<int>& pages,
+                        const std::function<void()>& beforePage) {
+    if (QPrinterInfo::printerInfo(toQt(printerName)).isNull()) return false;
+    // The run's printer keeps the paper chosen in the set-up.
+    QPrinter other(QPrinter::HighResolution);
+    QPrinter& printer = toQt(printerName) == runPrinter().printerName() ? runPrinter() : other;
+    printer.setPrinterName(toQt(printerName));
+    printer.setDocName(toQt(document));
+    printer.setOutputFileName(QString());
+    printer.setCopyCount(1);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        beforePage();
+        recording.drawPage(painter, pages[i], QRectF(0, 0, area.width(), area.height()));
+    }
+    return painter.end();
+}
+
+} // namespace vardo
