@@ -26,7 +26,8 @@ std::string userCacheFolder(const std::string& sub) {
     std::string folder = base;
     for (const std::string& level : {std::string(), std::string("/vardo"), "/" + sub}) {
         folder += level;
-        if (!isDirectory(folder)) makeDirectory(folder);
+        // Whether it could be made is told by isDirectory below.
+        if (!isDirectory(folder)) static_cast<void>(makeDirectory(folder));
     }
     return isDirectory(folder) ? folder : std::string();
 }
@@ -39,7 +40,9 @@ void removeOldFiles(const std::string& folder, int days) {
         if (entry.directory) continue;
         const std::string path = folder + "/" + entry.name;
         struct stat info;
-        if (::stat(cp1252ToUtf8(path).c_str(), &info) == 0 && info.st_mtime < limit) removeFile(path);
+        // A file that cannot go now is tried again at the next mailing.
+        if (::stat(cp1252ToUtf8(path).c_str(), &info) == 0 && info.st_mtime < limit)
+            static_cast<void>(removeFile(path));
     }
 }
 
