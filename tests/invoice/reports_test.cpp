@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/settings.h"
 #include "invoice/amounts.h"
+#include "invoice/numbering.h"
 #include "invoice/report_commands.h"
 #include "invoice/reports.h"
 #include "platform/cp1252.h"
@@ -333,6 +334,7 @@ TEST_F(Reports, OnlyTheLastInvoiceCanBeDeletedSoNumbersKeepNoGaps) {
     // The last invoice is 11 again, so the next new invoice gets 12.
     table().goBottom();
     EXPECT_EQ(table().number("NUMERO"), 11);
+    EXPECT_EQ(PROSNUM(), 12);
     // Opened again, the file holds invoice 11 alone.
     p.frame->closeAll();
     p.user.expectOpenFile("Apri", file() + ".DBF");
