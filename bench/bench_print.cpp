@@ -45,8 +45,9 @@ std::string makeInvoiceFile(const std::string& folder) {
     WorkArea& t = db().current();
     for (int n = 1; n <= kInvoices; ++n) {
         t.append();
-        t.put("NUMERO", double(n));
-        t.put("DATA", Date::ymd(2024, 1 + n % 12, 1 + n % 28));
+        // Numbers have three digits: the thousandth invoice opens the next year.
+        t.put("NUMERO", double((n - 1) % 999 + 1));
+        t.put("DATA", Date::ymd(n <= 999 ? 2024 : 2025, 1 + n % 12, 1 + n % 28));
         t.put("INTESTAZ", std::string("Spett.le"));
         t.put("DESCR1", "CLIENTE " + std::to_string(n % 97) + " SRL");
         t.put("INDIRIZZO", std::string("VIA ROMA 1"));
