@@ -203,12 +203,15 @@ bool APERTO(MainFrame& frame, const std::string& file) {
     return false;
 }
 
+const std::vector<FileFilter>& dbaseFilters() {
+    static const std::vector<FileFilter> filters = {{"File dBase (*.dbf)", "*.dbf"},
+                                                    {"Tutti i file (*.*)", "*"}};
+    return filters;
+}
+
 void SFOGLIA(Dialog& dialog, int index) {
     Control& field = dialog.controls()[static_cast<size_t>(index)];
-    FileDialogSpec request{"Sfoglia",
-                        {{"File dBase (*.dbf)", "*.dbf"}, {"Tutti i file (*.*)", "*"}},
-                        run().PATH,
-                        true};
+    FileDialogSpec request{"Sfoglia", dbaseFilters(), run().PATH, true};
     if (auto chosen = ui().openFileDialog(request))
         dialog.setBoundValue(index, padRight(*chosen, static_cast<size_t>(field.length)));
     dialog.focusTo(index);

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/mru.h"
 #include "common/dialog.h"
+#include "common/ui.h"
 #include "common/window.h"
 
 namespace vardo {
@@ -61,5 +63,7 @@ bool CHIUDI(InvoiceWindow& window);
 bool APERTO(MainFrame& frame, const std::string& file);
 // Lets the person pick a table file into the text field `index` of a dialog.
 void SFOGLIA(Dialog& dialog, int index);
+// The filters of every dialog that picks an invoice file: dBase tables, then all files.
+const std::vector<FileFilter>& dbaseFilters();
 
 } // namespace vardo

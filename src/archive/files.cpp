@@ -25,12 +25,6 @@ namespace {
 
 constexpr size_t kPathField = 80;
 
-const std::vector<FileFilter>& dbaseFilters() {
-    static const std::vector<FileFilter> filters = {{"File dBase (*.dbf)", "*.dbf"},
-                                                    {"Tutti i file (*.*)", "*"}};
-    return filters;
-}
-
 std::string lastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 bool existsCaseless(const std::string& path) { return os::exists(os::findCaseless(path)); }
