@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "customers/archive_window.h"
 #include "shell/fixtures.h"
+#include "gui_bench_support.h"
 #include "ui/grid_view.h"
 #include "ui/qt_user_interface.h"
 
@@ -27,31 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCustomers = 10000;
 
-// The archive window's grid, once its rows have painted.
-class GridPaintWatch : public QObject {
-public:
-    GridPaintWatch() { qApp->installEventFilter(this); }
-    ~GridPaintWatch() override { qApp->removeEventFilter(this); }
-    GridView* painted = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            if (auto* grid = dynamic_cast<GridView*>(watched->parent()))
-                if (grid->viewport() == watched) painted = grid;
-        return false;
-    }
-};
-
-bool processUntil(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::GridPaintWatch;
+using bench::processUntil;
 
 // Runs CLIENTI; `inside` gets the painted grid while the window shows, and the
 // window is closed after it. False when the grid never painted.

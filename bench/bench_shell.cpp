@@ -15,6 +15,7 @@
 #include "store/utilities.h"
 #include "ui/child_window.h"
 #include "ui/frame_window.h"
+#include "gui_bench_support.h"
 #include "ui/grid_view.h"
 #include "ui/qt_user_interface.h"
 
@@ -45,39 +46,15 @@ struct Session {
 };
 Session session;
 
-// Sees the first paint of any invoice grid's rows.
-class GridPaintWatch : public QObject {
-public:
-    GridPaintWatch() { qApp->installEventFilter(this); }
-    ~GridPaintWatch() override { qApp->removeEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            if (auto* grid = dynamic_cast<GridView*>(watched->parent()))
-                if (grid->viewport() == watched) painted = true;
-        return false;
-    }
-};
-
-// Processes events until the condition holds; false after ten seconds.
-bool processUntil(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::GridPaintWatch;
+using bench::processUntil;
 
 // Opens the big file through the open command and the Qt port; returns its
 // grid once painted with every invoice (nullptr when it never was).
 GridView* openBigFile() {
     GridPaintWatch watch;
     APRI(*session.frame, session.big);
-    if (!processUntil([&] { return watch.painted; })) return nullptr;
+    if (!processUntil([&] { return watch.painted != nullptr; })) return nullptr;
     FrameWindow* frame = session.port->frame();
     if (frame->children().empty()) return nullptr;
     GridView* grid = frame->children().back()->grid();
