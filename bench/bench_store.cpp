@@ -3,7 +3,7 @@
 // over every line field as the grid and reports read them, a view build, and
 // the two reports (search by description, totals per customer) made whole.
 
-#include "archive/invoice_file.h"
+#include "invoice/invoice_file.h"
 #include "cli/console.h"
 #include "cli/list_command.h"
 #include "common/settings.h"
@@ -148,7 +148,7 @@ void BM_ViewBuild(benchmark::State& state) {
     for (auto _ : state) {
         DBSETVIEW(
             [](const Record& r) { return r.number("NUMERO") > 0 && r.text("SALDATO") != " "; },
-            "NUMERO > 0 .AND. !EMPTY(SALDATO)", "UPPER( FIELD -> cliente )");
+            "UPPER( FIELD -> cliente )");
         DBCLEARVIEW();
     }
     DBCLOSE();

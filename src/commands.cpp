@@ -2,6 +2,7 @@
 
 #include "app/invoice_window.h"
 #include "archive/files.h"
+#include "archive/password_dialogs.h"
 #include "customers/archive_window.h"
 #include "einvoice/export.h"
 #include "invoice/deletion.h"
@@ -10,7 +11,6 @@
 #include "params/billing_parameters.h"
 #include "params/paramfe.h"
 #include "print/print_commands.h"
-#include "store/password.h"
 
 namespace vardo {
 

@@ -1,7 +1,12 @@
 #include "archive/files.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/frame.h"
 #include "app/invoice_window.h"
+#include "archive/password_dialogs.h"
 #include "platform/cp1252.h"
 #include "common/dialog.h"
 #include "common/error.h"
@@ -56,9 +61,46 @@ void addBrowseButton(Dialog& d, int id, int fieldId) {
            }});
 }
 
-// The drive test of the copy and delete dialogs: the folder of the typed path
-// must be there.
-bool driveReady(const std::string& typed) { return ISREADY(driveOf(trim(typed))); }
+// A path typed into the copy or delete dialog, with what to say when its name
+// is not one a file may have.
+struct TypedPath {
+    std::string& text;
+    const char* badName;
+};
+
+// The checks of the paths typed into the copy and delete dialogs. Each check
+// runs over every path before the next, so the person hears of the faults in
+// the dialog's order. The texts become the names the checks read, for the
+// dialog shown again; the answer is the invoice files (paths without
+// extension), or nullopt once the person has been told what is wrong.
+std::optional<std::vector<std::string>> typedInvoiceFiles(const std::vector<TypedPath>& paths) {
+    for (const TypedPath& p : paths)
+        if (!ISREADY(driveOf(trim(p.text)))) return std::nullopt;
+    for (const TypedPath& p : paths) {
+        if (trim(p.text).empty()) {
+            info("Percorso non trovato.");
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> files;
+    for (const TypedPath& p : paths) p.text = FULLNAME(trim(p.text));
+    for (const TypedPath& p : paths) {
+        auto path = tablePathOf(p.text);
+        if (!path) {
+            info(kOnlyDbf);
+            return std::nullopt;
+        }
+        files.push_back(withoutExtension(*path));
+    }
+    for (size_t i = 0; i < paths.size(); ++i) paths[i].text = files[i];
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!LFNFNAME(lastComponent(files[i]))) {
+            info(paths[i].badName);
+            return std::nullopt;
+        }
+    }
+    return files;
+}
 
 } // namespace
 
@@ -184,31 +226,11 @@ void COPIA(MainFrame& frame) {
         sourceText = asText(d.ITEM(101)->value);
         targetText = asText(d.ITEM(103)->value);
 
-        if (!driveReady(sourceText) || !driveReady(targetText)) continue;
-        if (trim(sourceText).empty() || trim(targetText).empty()) {
-            info("Percorso non trovato.");
-            continue;
-        }
-        sourceText = FULLNAME(trim(sourceText));
-        targetText = FULLNAME(trim(targetText));
-        auto sourcePath = tablePathOf(sourceText);
-        auto targetPath = tablePathOf(targetText);
-        if (!sourcePath || !targetPath) {
-            info(kOnlyDbf);
-            continue;
-        }
-        const std::string source = withoutExtension(*sourcePath);
-        const std::string target = withoutExtension(*targetPath);
-        sourceText = source;
-        targetText = target;
-        if (!LFNFNAME(lastComponent(source))) {
-            info("Nome file non valido.");
-            continue;
-        }
-        if (!LFNFNAME(lastComponent(target))) {
-            info("Nome nuovo file non valido.");
-            continue;
-        }
+        const auto files = typedInvoiceFiles(
+            {{sourceText, "Nome file non valido."}, {targetText, "Nome nuovo file non valido."}});
+        if (!files) continue;
+        const std::string& source = (*files)[0];
+        const std::string& target = (*files)[1];
         const std::string missingSource = "Il file da copiare non esiste o è incompleto."_cp;
         if (!invoiceFileComplete(source)) {
             info(missingSource);
@@ -248,23 +270,9 @@ void ELIMINA(MainFrame& frame) {
         if (ui().runDialog(d) != 1) return;
         text = asText(d.ITEM(101)->value);
 
-        if (!driveReady(text)) continue;
-        if (trim(text).empty()) {
-            info("Percorso non trovato.");
-            continue;
-        }
-        text = FULLNAME(trim(text));
-        auto path = tablePathOf(text);
-        if (!path) {
-            info(kOnlyDbf);
-            continue;
-        }
-        const std::string file = withoutExtension(*path);
-        text = file;
-        if (!LFNFNAME(lastComponent(file))) {
-            info("Nome file non valido.");
-            continue;
-        }
+        const auto files = typedInvoiceFiles({{text, "Nome file non valido."}});
+        if (!files) continue;
+        const std::string& file = files->front();
         if (!invoiceFileComplete(file)) {
             info(kMissingInvoiceFile);
             continue;

@@ -3,7 +3,7 @@
 // refused check shows its message and offers the dialog again; the person
 // leaves by cancelling.
 
-#include "archive/invoice_file.h"
+#include "invoice/invoice_file.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "invoice/invoice_grid.h"
-#include "archive/invoice_file.h"
+#include "invoice/invoice_file.h"
 #include "platform/cp1252.h"
 #include "common/error.h"
 #include "common/messages.h"

@@ -37,7 +37,7 @@ void walkView(RecordFilter condition, const std::string& key,
     const uint32_t selected = t.recno();
     bool built = false;
     try {
-        DBSETVIEW(std::move(condition), {}, key);
+        DBSETVIEW(std::move(condition), key);
         built = true;
         walk(t);
     } catch (...) {

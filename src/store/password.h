@@ -1,7 +1,7 @@
 #pragma once
-// The password of an invoice file: asked when the file is opened, set, changed
-// or removed from its window. It is kept lightly scrambled as CFG_9999 in the
-// file's settings file; an empty value means no password.
+// The password of an invoice file as it is kept: lightly scrambled as CFG_9999
+// in the file's settings file; an empty value means no password. The dialogs
+// that ask for it are in archive/password_dialogs.h.
 
 #include <string>
 
@@ -15,11 +15,5 @@ std::string GETPASSWD(const std::string& file);
 bool HASPASSWD(const std::string& file);
 // True when the candidate without trailing blanks is the file's password.
 bool ISPASSWD(const std::string& file, const std::string& candidate);
-// True when the file may be opened: it has no password, or the person typed it.
-bool PASSWD(const std::string& file);
-// Sets, changes or removes the password.
-void PASSWD2(const std::string& file);
-// True when the person types the same password again.
-bool PASSWD3(const std::string& first);
 
 } // namespace vardo

@@ -269,8 +269,7 @@ std::string ORDBAGNAME(int order) {
     return db().current().orderBag(order);
 }
 
-void DBSETVIEW(RecordFilter condition, const std::string& /*conditionText*/,
-               const std::string& keyText) {
+void DBSETVIEW(RecordFilter condition, const std::string& keyText) {
     WorkArea& a = db().current();
     if (viewOpen(a)) DBCLEARVIEW();
     const std::string view = viewBag(a.number());

@@ -57,9 +57,7 @@ std::string ORDBAGNAME(int order);
 // A filtered and ordered view of the current table: the records the condition
 // accepts, by the key text (default: the controlling order's key, or
 // physical order), made the controlling order and positioned at the top.
-// The condition text is the caller's description of the condition.
-void DBSETVIEW(RecordFilter condition, const std::string& conditionText,
-               const std::string& keyText = {});
+void DBSETVIEW(RecordFilter condition, const std::string& keyText = {});
 // Removes the view: the order that was controlling before it comes back.
 void DBCLEARVIEW();
 

@@ -4,6 +4,7 @@
 
 #include "app/invoice_window.h"
 #include "archive/files.h"
+#include "archive/password_dialogs.h"
 #include "common/format.h"
 #include "platform/os.h"
 #include "store/engine.h"

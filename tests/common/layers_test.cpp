@@ -1,8 +1,8 @@
 // The include directions of the layer table: platform and common at the
 // bottom, then store, then the subsystem folders, then render, then ui and
 // cli, then the program's entry (main.cpp, commands.cpp). A folder includes
-// only its own layer and those below; cli never includes ui; Qt is included
-// only by ui, render, cli (for the PDF writer of render) and the entry.
+// only its own layer and those below; cli never includes window code; Qt is
+// included only by ui, render, cli (for the PDF writer of render) and the entry.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,12 @@ const std::map<std::string, int> kLayer = {
     {"invoice", 3},  {"customers", 3}, {"params", 3}, {"print", 3},  {"einvoice", 3},
     {"render", 4},   {"ui", 5},      {"cli", 5},       {"", 6}, // the entry files at the top of src/
 };
+
+// vardo-cli runs without windows and links none of their code: neither the Qt
+// front end nor the commands that run the frame and the invoice-file windows.
+bool windowCode(const std::string& folder) {
+    return folder == "ui" || folder == "app" || folder == "archive";
+}
 
 bool mayUseQt(const std::string& folder) {
     return folder == "ui" || folder == "render" || folder == "cli" || folder.empty();
@@ -48,9 +54,11 @@ TEST(Layers, IncludesPointDownTheLayerTable) {
                 const std::string target = m[1];
                 if (!kLayer.count(target)) continue; // a header of the top folder, as "commands.h"
                 EXPECT_LE(kLayer.at(target), kLayer.at(folder)) << where << " includes " << target;
-                EXPECT_FALSE(folder == "cli" && target == "ui") << where;
+                EXPECT_FALSE(folder == "cli" && windowCode(target)) << where << " includes " << target;
             }
-            if (std::regex_search(line, qt)) EXPECT_TRUE(mayUseQt(folder)) << where << ": Qt";
+            if (std::regex_search(line, qt)) {
+                EXPECT_TRUE(mayUseQt(folder)) << where << ": Qt";
+            }
         }
     }
     EXPECT_GT(files, 50);

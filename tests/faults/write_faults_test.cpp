@@ -4,7 +4,7 @@
 // mixture, and a step that fails shows the error handler's message naming
 // the file. A new write path adds its row to the table.
 
-#include "archive/invoice_file.h"
+#include "invoice/invoice_file.h"
 #include "common/error.h"
 #include "common/settings.h"
 #include "common/window.h"

@@ -45,7 +45,9 @@ TEST(Cipher, EveryByteStringComesBack) {
             for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>((i * 37 + seed * 101 + n * 7) & 0xFF);
             std::string cipher = CIFRA(text, kPasswordKey);
             ASSERT_EQ(cipher.size(), n);
-            if (n > 0) EXPECT_NE(cipher, text);
+            if (n > 0) {
+                EXPECT_NE(cipher, text);
+            }
             ASSERT_EQ(DECIFRA(cipher, kPasswordKey), text) << "length " << n << " seed " << seed;
         }
     }

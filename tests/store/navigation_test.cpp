@@ -236,7 +236,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
                   {4, Date::ymd(2024, 1, 4), "Rossi"},
                   {0, Date::ymd(2024, 1, 5), "Aldo"}});
     const std::string view = folder.temp() + "/\x7FVIEW1.NTX";
-    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 0; }, "NUMERO > 0",
+    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 0; },
               "UPPER( FIELD -> cliente )");
     EXPECT_EQ(walk(), (std::vector<int>{2, 4, 1}));
     EXPECT_TRUE(os::exists(view));
@@ -245,7 +245,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
               (std::vector<std::string>{"open Attendere: Elaborazione in corso...", "close"}));
 
     // Again, keyed like the table's own order; the first view makes way.
-    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 1; }, "NUMERO > 1");
+    DBSETVIEW([](const Record& r) { return r.number("NUMERO") > 1; });
     EXPECT_EQ(walk(), (std::vector<int>{2, 4}));
     EXPECT_EQ(a().orderCount(), 2);
 
@@ -255,7 +255,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
     EXPECT_EQ(a().orderName(), "FATTURE");
     EXPECT_EQ(walk(), (std::vector<int>{0, 1, 2, 4}));
 
-    DBSETVIEW([](const Record&) { return true; }, ".T.");
+    DBSETVIEW([](const Record&) { return true; });
     EXPECT_TRUE(os::exists(view));
     DBCLOSE();
     EXPECT_FALSE(os::exists(view));
@@ -264,7 +264,7 @@ TEST_F(Navigation, AViewFiltersAndOrdersThenGivesTheTableItsOrderBack) {
 
 TEST_F(Navigation, CloseAllErasesEveryViewIndex) {
     openInvoices({{1, Date()}});
-    DBSETVIEW([](const Record&) { return true; }, ".T.");
+    DBSETVIEW([](const Record&) { return true; });
     writeFileBytes(folder.temp() + "/\x7FVIEW77.NTX", "left by an earlier run");
     CLOSEALL();
     EXPECT_FALSE(os::exists(folder.temp() + "/\x7FVIEW1.NTX"));

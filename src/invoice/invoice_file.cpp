@@ -1,4 +1,4 @@
-#include "archive/invoice_file.h"
+#include "invoice/invoice_file.h"
 
 #include "common/error.h"
 #include "common/format.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive/password_dialogs.h"
 #include "common/settings.h"
 #include "store/password.h"
 #include "support/scripted_user.h"
