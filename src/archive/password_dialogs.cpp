@@ -45,7 +45,7 @@ bool PASSWD(const std::string& file) {
     d.ITEM(101)->valid = [](const Value& v) { return !trim(asText(v)).empty(); };
     if (ui().runDialog(d) != 1) return false;
     if (ISPASSWD(file, typed(d))) return true;
-    POPMSG("Password non corretta.", MSG_INFO);
+    POPMSG(kWrongPassword, MSG_INFO);
     return false;
 }
 

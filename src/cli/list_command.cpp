@@ -54,7 +54,7 @@ int withInvoiceFile(const std::string& argument, const std::string& password,
     if (!path) return refuse(kOnlyDbf);
     const std::string file = withoutExtension(*path);
     if (!invoiceFileComplete(file)) return refuse(kMissingInvoiceFile);
-    if (HASPASSWD(file) && !ISPASSWD(file, password)) return refuse("Password non corretta.");
+    if (HASPASSWD(file) && !ISPASSWD(file, password)) return refuse(kWrongPassword);
     SettingsScope scope;
     if (!guarded([&] { scope.load(file + ".CFG"); })) return 1;
     if (!hasProgramMarker()) return refuse(kNotAnInvoiceFile);

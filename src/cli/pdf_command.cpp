@@ -40,7 +40,7 @@ int writeInvoicePdf(const PdfRequest& request) {
             STAMPAFAT(grid, false);
         }
         if (!pages.writePdf(request.output, title))
-            return refuse("Impossibile scrivere il file " + request.output + ".");
+            return refuse(cannotWriteFile(request.output));
         return 0;
     });
 }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "cli/list_command.h"
+#include "common/dialog.h"
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/paths.h"
@@ -71,7 +72,7 @@ int printReport(const std::string& path, const std::string& password, const std:
 bool readDate(const std::optional<std::string>& text, Date& date) {
     if (!text) return true;
     std::optional<Date> read = Date::parseDmy(*text);
-    if (!read) POPMSG("Data non valida.", MSG_INFO);
+    if (!read) POPMSG(kBadDate, MSG_INFO);
     date = read.value_or(Date());
     return read.has_value();
 }

@@ -221,7 +221,7 @@ bool Dialog::validateAll() {
         if (c.kind == ControlKind::Edit) {
             Picture pic = pictureOf(c);
             if (pic.type() == 'D' && pic.isBadDate(c.edit.text))
-                failure = "Data non valida.";
+                failure = kBadDate;
             else if (pic.type() == 'N' && pic.isBadNumber(asNumber(c.value)))
                 failure = "Numero troppo grande.";
         }

@@ -161,6 +161,8 @@ private:
 // begin with two underscores): true lets the dialog close. `confirmed` is true
 // when the confirm button closes it.
 bool VALID_(Dialog& dialog, bool confirmed);
+// What the closing rule says of a date field that holds no date.
+inline constexpr const char* kBadDate = "Data non valida.";
 // Redisplays every bound control whose shown text no longer matches its value.
 void REFRESHALL(Dialog& dialog);
 

@@ -86,4 +86,8 @@ std::optional<std::string> CURMSG() { return gWaitText; }
 void shortBeep() { ui().beep(440, 55); }
 void questionBeep() { ui().beep(880, 55); }
 
+std::string cannotWriteFile(const std::string& file) {
+    return "Impossibile scrivere il file " + file + ".";
+}
+
 } // namespace vardo

@@ -32,6 +32,9 @@ void POPMSG();                             // closes the wait box
 // The current wait text: nullopt when no wait box is open.
 std::optional<std::string> CURMSG();
 
+// What a command says when a file it was to write could not be written.
+std::string cannotWriteFile(const std::string& file);
+
 // 440 Hz for a command without a current record; 880 Hz before a question.
 void shortBeep();
 void questionBeep();

@@ -60,7 +60,7 @@ bool TPrinter::SavePDF(std::optional<std::string> file, bool mail) {
     const bool written = pages_->writePdf(*file, cDocument);
     POPMSG();
     if (!written) {
-        POPMSG("Impossibile scrivere il file " + *file + ".", MSG_INFO);
+        POPMSG(cannotWriteFile(*file), MSG_INFO);
         return false;
     }
     if (mail)

@@ -7,6 +7,9 @@
 
 namespace vardo {
 
+// What the person hears when the password typed is not the file's.
+inline constexpr const char* kWrongPassword = "Password non corretta.";
+
 // Scrambles or unscrambles (the same operation): every byte b becomes
 // (b + 128) mod 256; an empty or all-blank text is returned unchanged.
 std::string CRYPT(const std::string& text);
