@@ -5,10 +5,15 @@
 #include "ui/qt_text.h"
 #include "ui/resources.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+
+#include <memory>
+#include <utility>
 
 namespace vardo {
 
@@ -51,6 +56,13 @@ protected:
         painter->restore();
     }
 
+    // The titles look the same whatever is selected: moving the selected row
+    // must not repaint them (a whole row spans every section).
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (highlightSections()) QHeaderView::selectionChanged(selected, deselected);
+    }
+
     void paintEvent(QPaintEvent* event) override {
         QHeaderView::paintEvent(event);
         int end = length() - offset();
@@ -62,7 +74,91 @@ protected:
     }
 };
 
-// Bitmap columns show their bitmap placed as the column aligns it.
+// The texts of the cells laid out as the style lays them out (one line, not
+// elided, at the margins of the focus frame), each kept while it shows. The
+// style lays out a cell's text three times at every paint, and laying out
+// (shaping) costs far more than drawing; a page of a long list repeats many
+// texts (names, dates, amounts) and a repaint repeats them all.
+class CellTexts {
+public:
+    // True when the cell is drawn as the item-view style would draw it: text
+    // only, no focus frame over it, no wrapping or eliding.
+    static bool handles(const QStyleOptionViewItem& cell) {
+        using F = QStyleOptionViewItem;
+        if (cell.features & (F::WrapText | F::HasCheckIndicator | F::HasDecoration)) return false;
+        if (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) return false;
+        if (cell.textElideMode != Qt::ElideNone || !cell.showDecorationSelected) return false;
+        for (QChar c : cell.text)
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return false;
+        return true;
+    }
+
+    // Draws the text in the cell's place with the painter's pen.
+    void draw(QPainter& painter, const QString& text, const QStyleOptionViewItem& cell,
+              const QRect& place, int margin) {
+        if (cell.font != font_) {
+            laid_.clear();
+            font_ = cell.font;
+        }
+        const QRect textRect = place.adjusted(margin, 0, -margin, 0);
+        Key key{text, textRect.size(), int(cell.displayAlignment), cell.direction};
+        auto found = laid_.find(key);
+        if (found == laid_.end()) {
+            if (laid_.size() >= kKeptTexts) laid_.clear();
+            found = laid_.emplace(key, layOut(text, cell, textRect)).first;
+        }
+        found->second.layout->draw(&painter, textRect.topLeft() + QPointF(0, found->second.top));
+    }
+
+private:
+    static constexpr size_t kKeptTexts = 4096;
+
+    struct Key {
+        QString text;
+        QSize size;
+        int alignment;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.text, key.size.width(), key.size.height(), key.alignment,
+                              int(key.direction));
+        }
+    };
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        int top; // of the text below the top of the text rectangle
+    };
+
+    static Laid layOut(const QString& text, const QStyleOptionViewItem& cell, const QRect& textRect) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setTextDirection(cell.direction);
+        option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        auto layout = std::make_unique<QTextLayout>(text, cell.font);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true); // else drawing shapes the text again
+        layout->beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        const QRect aligned = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
+                                                  layout->boundingRect().size().toSize(), textRect);
+        return {std::move(layout), aligned.top() - textRect.top()};
+    }
+
+    QFont font_;
+    std::unordered_map<Key, Laid, KeyHash> laid_;
+};
+
+// Bitmap columns show their bitmap placed as the column aligns it; text
+// columns draw their text from the laid-out texts kept above.
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(const GridModel& model, QObject* parent)
@@ -70,27 +166,63 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!model_.isBitmapColumn(index.column())) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        QPixmap pixmap = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
-        opt.features &= ~QStyleOptionViewItem::HasDecoration;
-        opt.icon = QIcon();
-        opt.text.clear();
         const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        if (style) style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (pixmap.isNull()) return;
-        auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        QRect place = QStyle::alignedRect(opt.direction, align, pixmap.size(), opt.rect);
-        painter->drawPixmap(place.topLeft(), pixmap);
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (model_.isBitmapColumn(index.column())) {
+            QPixmap pixmap = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+            opt.features &= ~QStyleOptionViewItem::HasDecoration;
+            opt.icon = QIcon();
+            opt.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            if (pixmap.isNull()) return;
+            auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+            QRect place = QStyle::alignedRect(opt.direction, align, pixmap.size(), opt.rect);
+            painter->drawPixmap(place.topLeft(), pixmap);
+            return;
+        }
+        if (!drawsItemsAsFusion(*style) || !CellTexts::handles(opt)) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // The style draws the cell without its text, then the text goes where
+        // and as the style would have put it: the style's text rectangle is
+        // the whole cell, whatever its text, as decorations show selected.
+        const QString text = std::exchange(opt.text, QString());
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+        const QRect place = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                          : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        texts_.draw(*painter, text, opt, place, margin);
+        painter->restore();
     }
 
 private:
+    // The item-view text drawing reproduced by CellTexts is the one of the
+    // Fusion style, the style of the program on Linux; any other style draws
+    // its cells itself.
+    bool drawsItemsAsFusion(const QStyle& style) const {
+        if (&style != checkedStyle_) {
+            checkedStyle_ = &style;
+            fusion_ = style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+        }
+        return fusion_;
+    }
+
     const GridModel& model_;
+    mutable CellTexts texts_;
+    mutable const QStyle* checkedStyle_ = nullptr;
+    mutable bool fusion_ = false;
 };
 
 } // namespace
@@ -122,25 +254,31 @@ void GridModel::prefetch(int first, int last) const {
         current = source.currentRow();
         for (int row = first; row <= last; ++row) {
             if (cells_.count(row)) continue;
-            std::vector<std::string> texts(grid_.columns.size());
+            ShownRow shown(grid_.columns.size());
             source.goRow(row);
             moved = true;
-            for (size_t c = 0; c < texts.size(); ++c)
-                if (grid_.columns[c].cell) texts[c] = grid_.columns[c].cell();
-            cells_.emplace(row, std::move(texts));
+            for (size_t c = 0; c < shown.size(); ++c) {
+                const GridColumn& column = grid_.columns[c];
+                const std::string text = column.cell ? column.cell() : std::string();
+                if (!column.bitmap)
+                    shown[c] = toQt(text);
+                else if (!text.empty())
+                    shown[c] = bitmap(text);
+            }
+            cells_.emplace(row, std::move(shown));
         }
         // Painting must not move the row the program's commands work on.
         if (moved && current >= 0) source.goRow(current);
     });
 }
 
-const std::vector<std::string>& GridModel::rowCells(int row) const {
+const GridModel::ShownRow& GridModel::shownRow(int row) const {
     auto found = cells_.find(row);
     if (found == cells_.end()) {
         prefetch(row, row);
         found = cells_.find(row);
         if (found == cells_.end()) { // the program failed while computing it
-            static const std::vector<std::string> none;
+            static const ShownRow none;
             return none;
         }
     }
@@ -156,11 +294,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::DecorationRole: {
         if (column.bitmap != (role == Qt::DecorationRole)) return {};
-        const auto& cells = rowCells(index.row());
-        if (static_cast<size_t>(index.column()) >= cells.size()) return {};
-        const std::string& text = cells[index.column()];
-        if (column.bitmap) return text.empty() ? QVariant() : QVariant(bitmap(text));
-        return toQt(text);
+        const ShownRow& shown = shownRow(index.row());
+        if (static_cast<size_t>(index.column()) >= shown.size()) return {};
+        return shown[static_cast<size_t>(index.column())];
     }
     default:
         return {};

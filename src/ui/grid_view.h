@@ -30,11 +30,14 @@ public:
     void reload();
 
 private:
-    const std::vector<std::string>& rowCells(int row) const;
+    // A row as Qt shows it: text columns hold their QString, bitmap columns
+    // their pixmap, converted once when the row is computed.
+    using ShownRow = std::vector<QVariant>;
+    const ShownRow& shownRow(int row) const;
 
     Grid& grid_;
     int rows_ = 0;
-    mutable std::unordered_map<int, std::vector<std::string>> cells_;
+    mutable std::unordered_map<int, ShownRow> cells_;
 };
 
 class GridView : public QTableView {
