@@ -186,12 +186,14 @@ public:
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             return;
         }
-        // The style draws the cell without its text, then the text goes where
-        // and as the style would have put it: the style's text rectangle is
-        // the whole cell, whatever its text, as decorations show selected.
+        // The style draws the cell without its text (nothing at all unless it
+        // is selected or has a background), then the text goes where and as
+        // the style would have put it: the style's text rectangle is the
+        // whole cell, whatever its text, as decorations show selected.
         const QString text = std::exchange(opt.text, QString());
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush)
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (text.isEmpty()) return;
         const QRect place = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
