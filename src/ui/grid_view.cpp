@@ -75,8 +75,8 @@ protected:
 };
 
 // The texts of the cells laid out as the style lays them out (one line, not
-// elided, at the margins of the focus frame), each kept while it shows. The
-// style lays out a cell's text three times at every paint, and laying out
+// elided, within the margins of the focus frame), the last few thousand kept.
+// The style lays out a cell's text three times at every paint, and laying out
 // (shaping) costs far more than drawing; a page of a long list repeats many
 // texts (names, dates, amounts) and a repaint repeats them all.
 class CellTexts {
@@ -94,14 +94,15 @@ public:
         return true;
     }
 
-    // Draws the text in the cell's place with the painter's pen.
+    // Draws the text in the cell with the painter's pen, `margin` pixels in
+    // from its left and right edges.
     void draw(QPainter& painter, const QString& text, const QStyleOptionViewItem& cell,
-              const QRect& place, int margin) {
+              int margin) {
         if (cell.font != font_) {
             laid_.clear();
             font_ = cell.font;
         }
-        const QRect textRect = place.adjusted(margin, 0, -margin, 0);
+        const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
         Key key{text, textRect.size(), int(cell.displayAlignment), cell.direction};
         auto found = laid_.find(key);
         if (found == laid_.end()) {
@@ -112,7 +113,7 @@ public:
     }
 
 private:
-    static constexpr size_t kKeptTexts = 4096;
+    static constexpr size_t kKeptTexts = 2048; // five screens of cells
 
     struct Key {
         QString text;
@@ -188,14 +189,14 @@ public:
         }
         // The style draws the cell without its text (nothing at all unless it
         // is selected or has a background), then the text goes where and as
-        // the style would have put it: the style's text rectangle is the
-        // whole cell, whatever its text, as decorations show selected.
+        // the style would have put it: in a cell without check box or icon
+        // whose decorations show selected, the style's text rectangle is the
+        // whole cell.
         const QString text = std::exchange(opt.text, QString());
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
         if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush)
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (text.isEmpty()) return;
-        const QRect place = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                      : (opt.state & QStyle::State_Active) ? QPalette::Normal
@@ -205,7 +206,7 @@ public:
         painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected
                                                      ? QPalette::HighlightedText
                                                      : QPalette::Text));
-        texts_.draw(*painter, text, opt, place, margin);
+        texts_.draw(*painter, text, opt, margin);
         painter->restore();
     }
 
