@@ -22,12 +22,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -148,7 +150,12 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 // From the first invoice to the last with Page Down, each page painted at
-// once as the key is handled: the time per page and the slowest page.
+// once as the key is handled: the time per page and the slowest page, over
+// five passes. A shared machine now and then holds the program up for tens of
+// milliseconds (other work, the host taking the processor away), hitting some
+// page of a pass; worst_page_ms counts those too. worst_page_at_best_ms is the
+// slowest page when each page counts at its fastest pass: a page slow by its
+// own cost is slow in every pass.
 void BM_PageThroughTheGrid(benchmark::State& state) {
     GridView* grid = openBigFile();
     if (!grid) {
@@ -159,12 +166,13 @@ void BM_PageThroughTheGrid(benchmark::State& state) {
     const int last = grid->model()->rowCount() - 1;
     long pages = 0;
     double total = 0, worst = 0;
+    std::vector<double> best; // by page of the pass
     for (auto _ : state) {
         state.PauseTiming();
         press(*grid, Qt::Key_Home);
         grid->viewport()->repaint();
         state.ResumeTiming();
-        while (grid->currentIndex().row() < last) {
+        for (size_t n = 0; grid->currentIndex().row() < last; ++n) {
             auto start = Clock::now();
             press(*grid, Qt::Key_PageDown);
             grid->viewport()->repaint();
@@ -172,14 +180,23 @@ void BM_PageThroughTheGrid(benchmark::State& state) {
             total += page;
             worst = std::max(worst, page);
             ++pages;
+            if (n < best.size())
+                best[n] = std::min(best[n], page);
+            else
+                best.push_back(page);
         }
     }
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kAvgIterations);
     state.counters["page_ms"] = pages ? total / double(pages) : 0;
     state.counters["worst_page_ms"] = worst;
+    state.counters["worst_page_at_best_ms"] =
+        best.empty() ? 0 : *std::max_element(best.begin(), best.end());
     closeWindows();
 }
-BENCHMARK(BM_PageThroughTheGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageThroughTheGrid)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // From the first invoice straight to the last (End), painted.
 void BM_JumpToTheLastInvoice(benchmark::State& state) {
