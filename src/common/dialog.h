@@ -86,6 +86,12 @@ public:
     std::string caption;
     // Record and parameter editors ask "Annullo le modifiche?" before discarding.
     bool asksBeforeDiscard = false;
+    // Where the window goes: this many pixels right of and below the top left
+    // corner of the window it belongs to; none lets the front end centre it.
+    struct OwnerOffset {
+        int right = 0, down = 0;
+    };
+    std::optional<OwnerOffset> ownerOffset;
 
     // Adds a control; returns its index. Entry fields get their shown text.
     int add(Control control);

@@ -37,7 +37,8 @@ std::optional<std::string> chooseFile(const std::string& document) {
     std::optional<std::string> chosen = ui().saveFileDialog(
         {.title = "Salva in",
          .filters = {{"File PDF (*.pdf)", "*.pdf"}},
-         .folder = os::currentDirectory() + "/" + document + ".pdf"});
+         .folder = os::currentDirectory(),
+         .fileName = document + ".pdf"});
     if (!chosen) return std::nullopt;
     std::string path = *chosen;
     if (upper(CFILEEXT(path)) != "PDF") path += ".pdf";

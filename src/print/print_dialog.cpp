@@ -49,6 +49,7 @@ void TPrinter::PRINTDIALOG(int shownPage) {
         return;
     }
     Dialog d("PRINT", "Stampa");
+    d.ownerOffset = {{.right = 50, .down = 50}};
     addPrintControls(d, *this, printers);
     if (ui().runDialog(d) != 1) return;
 

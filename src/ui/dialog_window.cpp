@@ -22,6 +22,10 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* owner) : QDialog(owner), dia
     setModal(true);
     setWindowTitle(toQt(dialog.caption));
     build();
+    // Moved before it shows, the window stays there instead of being centred.
+    if (dialog.ownerOffset && owner)
+        move(owner->window()->frameGeometry().topLeft() +
+             QPoint(dialog.ownerOffset->right, dialog.ownerOffset->down));
     redLine_ = new QWidget(this);
     redLine_->setObjectName("invalidMark");
     redLine_->setAutoFillBackground(true);

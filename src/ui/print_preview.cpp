@@ -47,9 +47,10 @@ double PreviewPage::scale() const {
     const QSize room = viewport()->size() - QSize(2 * kFrame, 2 * kFrame);
     const double fit = std::min(room.width() / paper.width(), room.height() / paper.height());
     if (!zoomed_) return std::max(fit, 0.01);
-    // Zoomed, the page's width fills the view; a page wider than high less so.
+    // Zoomed, the page's width fills the view. A page wider than high mostly
+    // fills it unzoomed already, so 1/1.4 of its width is shown.
     double zoom = (viewport()->width() - 2 * kFrame) / paper.width();
-    if (paper.width() > paper.height()) zoom /= 1.4;
+    if (paper.width() > paper.height()) zoom *= 1.4;
     return std::max({zoom, fit, 0.01});
 }
 

@@ -1,7 +1,10 @@
 #include "ui/printers.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <memory>
 
 #include "common/run_state.h"
@@ -21,6 +24,25 @@ QPrinter& runPrinter() {
     PrinterChoice& choice = runState().part<PrinterChoice>();
     if (!choice.printer) choice.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *choice.printer;
+}
+
+bool setUpRunPrinter(QWidget* owner) {
+    // The dialog changes the printer it works on as the person picks, so it
+    // works on a copy that replaces the run's printer only when confirmed.
+    auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    chosen->setPrinterName(runPrinter().printerName());
+    chosen->setPageLayout(runPrinter().pageLayout());
+    QPrintDialog dialog(chosen.get(), owner);
+    dialog.setWindowTitle("Imposta stampante");
+    // The printer with its paper and orientation (behind "Proprietà"); pages
+    // and copies are chosen when printing.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Confirming chooses the printer; nothing is printed yet.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
+    if (dialog.exec() != QDialog::Accepted) return false;
+    runState().part<PrinterChoice>().printer = std::move(chosen);
+    return true;
 }
 
 std::vector<std::string> installedPrinters() {
@@ -53,6 +75,11 @@ bool printRecordedPages(const PicturePages& recording, const std::string& docume
     printer.setDocName(toQt(document));
     printer.setOutputFileName(QString());
     printer.setCopyCount(1);
+    return printRecordedPages(recording, printer, pages, beforePage);
+}
+
+bool printRecordedPages(const PicturePages& recording, QPrinter& printer, const std::vector<int>& pages,
+                        const std::function<void()>& beforePage) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());

@@ -4,6 +4,8 @@
 // the paper a job is laid out on, and printing recorded pages.
 
 #include <QPrinter>
+
+class QWidget;
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@ namespace vardo {
 
 // The printer, paper and orientation chosen for the rest of the run.
 QPrinter& runPrinter();
+// The system's printer set-up over the run's printer: the printer, paper and
+// orientation chosen replace it when the person confirms; true then.
+bool setUpRunPrinter(QWidget* owner);
 // The installed printers' names; empty without any printer.
 std::vector<std::string> installedPrinters();
 // The paper and printable area of a printer, in its device pixels.
@@ -22,6 +27,10 @@ PaperLayout paperOf(QPrinter& printer);
 // printer, each scaled to its printable area; false when it cannot print.
 bool printRecordedPages(const PicturePages& recording, const std::string& document,
                         const std::string& printer, const std::vector<int>& pages,
+                        const std::function<void()>& beforePage);
+
+// The same on a printer already set up (its document, its output).
+bool printRecordedPages(const PicturePages& recording, QPrinter& printer, const std::vector<int>& pages,
                         const std::function<void()>& beforePage);
 
 } // namespace vardo

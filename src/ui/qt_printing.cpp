@@ -1,7 +1,6 @@
 // The printing part of the Qt port: printers, print jobs' pages and progress,
 // the preview, the printer set-up and the mail program.
 
-#include <QPrintDialog>
 #include <algorithm>
 
 #include "common/messages.h"
@@ -52,10 +51,7 @@ bool QtUserInterface::printerSetup() {
         POPMSG("Nessuna stampante installata nel sistema.", MSG_INFO);
         return false;
     }
-    QPrintDialog dialog(&runPrinter(), owner());
-    dialog.setWindowTitle("Imposta stampante");
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    return dialog.exec() == QDialog::Accepted;
+    return setUpRunPrinter(owner());
 }
 
 void QtUserInterface::openJobProgress(const std::string& title, std::function<void()> cancel) {

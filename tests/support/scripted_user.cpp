@@ -159,6 +159,7 @@ std::string ScriptedUser::describe(const Step& step) {
     case Kind::OpenFile: return "open-file dialog \"" + shownText(step.text) + "\"";
     case Kind::SaveFile: return "save-file dialog \"" + shownText(step.text) + "\"";
     case Kind::Preview: return "print preview \"" + shownText(step.text) + "\"";
+    case Kind::PrinterSetup: return "the printer set-up";
     }
     return {};
 }
@@ -236,9 +237,20 @@ bool ScriptedUser::printPages(TPrinter& job, const std::string& printer, const s
     return true;
 }
 
+ScriptedUser& ScriptedUser::expectPrinterSetup(std::optional<std::string> printer) {
+    Step s{Kind::PrinterSetup};
+    s.path = std::move(printer);
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 bool ScriptedUser::printerSetup() {
-    ++printerSetups;
-    return confirmPrinterSetup;
+    const std::string shown = "the printer set-up";
+    if (at_ >= script_.size() || script_[at_].kind != Kind::PrinterSetup) fail(shown);
+    const Step step = next(shown);
+    if (!step.path) return false;
+    defaultPrinter = *step.path;
+    return true;
 }
 
 void ScriptedUser::openJobProgress(const std::string& title, std::function<void()> cancel) {

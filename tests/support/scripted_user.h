@@ -71,6 +71,9 @@ public:
     // The print preview of a job of this name; `act` does what the person does
     // in it (print, save, mail) before closing it.
     ScriptedUser& expectPreview(const std::string& document, std::function<void(TPrinter&)> act = {});
+    // The system's printer set-up; the person picks `printer`, which the
+    // desktop then gives every job that names none, or cancels (nullopt).
+    ScriptedUser& expectPrinterSetup(std::optional<std::string> printer);
     // Fails the test when something queued was never shown; the end of the
     // scripted user's life checks the same.
     void finish();
@@ -99,8 +102,6 @@ public:
     };
     std::vector<PrintOut> printed;             // documents sent to printers
     std::vector<std::string> mailed;           // files handed to the mail program
-    bool confirmPrinterSetup = false;          // what the person does in the printer set-up
-    int printerSetups = 0;
 
     // --- the port --------------------------------------------------------------
     int messageBox(const std::string& text, const std::string& title, int type) override;
@@ -132,7 +133,7 @@ public:
 private:
     enum class Kind {
         Message, Dialog, Type, Keys, Choose, Press, PressLabelled, GridKeys, ClickRow, Escape, Inspect,
-        OpenFile, SaveFile, Preview
+        OpenFile, SaveFile, Preview, PrinterSetup
     };
     struct Step {
         Kind kind;

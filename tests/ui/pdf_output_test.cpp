@@ -5,6 +5,12 @@
 #include "render/picture_pages.h"
 #include "support/scripted_user.h"
 #include "support/work_folder.h"
+#include "ui/qt_user_interface.h"
+#include "ui_helpers.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <chrono>
 #include <cstdlib>
@@ -53,7 +59,8 @@ TEST_F(PdfOutput, SavedWhereThePersonSaysWithPdfAddedThenOpened) {
     user.expectSaveFile("Salva in", folder / "copia");
     EXPECT_TRUE(job->SavePDF(std::nullopt, false));
     // The dialog proposes the job's name in the current folder.
-    EXPECT_EQ(user.fileDialogs.back().folder, folder.path() + "/Fattura n. 12 del 05-03-2024.pdf");
+    EXPECT_EQ(user.fileDialogs.back().folder, folder.path());
+    EXPECT_EQ(user.fileDialogs.back().fileName, "Fattura n. 12 del 05-03-2024.pdf");
     ASSERT_EQ(user.fileDialogs.back().filters.size(), 1u);
     EXPECT_EQ(user.fileDialogs.back().filters[0].pattern, "*.pdf");
     EXPECT_EQ(pdfPages(folder / "copia.pdf"), "2");
@@ -100,6 +107,65 @@ TEST_F(PdfOutput, AMailedPdfOutlivesTheJobInTheUsersCache) {
     EXPECT_FALSE(fs::exists(mailFolder + "/vecchia.pdf"));
     EXPECT_TRUE(fs::exists(mailFolder + "/recente.pdf"));
     EXPECT_TRUE(user.opened.empty());
+}
+
+// The desktop's programs played by scripts that note how they were called.
+class StandInDesktop {
+public:
+    explicit StandInDesktop(const test::WorkFolder& folder) : bin_(folder / "bin"), log_(folder / "desktop.log") {
+        fs::create_directories(bin_);
+        for (const char* program : {"xdg-open", "xdg-email"}) {
+            const std::string path = bin_ + "/" + program;
+            test::writeFileBytes(path, "#!/bin/sh\necho \"" + std::string(program) + " $*\" >> '" + log_ + "'\n");
+            fs::permissions(path, fs::perms::owner_all);
+        }
+        oldPath_ = std::getenv("PATH");
+        setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    }
+    ~StandInDesktop() { setenv("PATH", oldPath_.c_str(), 1); }
+    std::string calls() const { return fs::exists(log_) ? test::readFileBytes(log_) : ""; }
+
+private:
+    std::string bin_, log_, oldPath_;
+};
+
+TEST(PdfOnTheDesktop, TheSaveDialogProposesTheJobsNameAndTheDesktopOpensOrMailsThePdf) {
+    test::WorkFolder folder;
+    StandInDesktop desktop(folder);
+    const std::string cache = folder / "cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    QtUserInterface ui;
+    TPrinter job("Fattura n. 12 del 05-03-2024");
+    PageGrid grid(job);
+    grid.startPage();
+    grid.PRINTTXT({"Pagina 1"});
+    grid.endPage();
+    ui.closeWaitBox();
+
+    QString proposed, title, startFolder;
+    test::whenModal([&](QWidget* shown) {
+        auto* dialog = dynamic_cast<QFileDialog*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        startFolder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        proposed = name->text();
+        name->selectAll();
+        QTest::keyClicks(name, "copia");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(job.SavePDF(std::nullopt, false));
+    EXPECT_EQ(title, "Salva in");
+    EXPECT_EQ(startFolder, QString::fromStdString(folder.path()));
+    EXPECT_EQ(proposed, "Fattura n. 12 del 05-03-2024.pdf");
+    EXPECT_EQ(pdfPages(folder / "copia.pdf"), "1");
+
+    EXPECT_TRUE(job.SavePDF(std::nullopt, true));
+    unsetenv("XDG_CACHE_HOME");
+    const std::string mailed = cache + "/vardo/mail/Fattura n. 12 del 05-03-2024.pdf";
+    EXPECT_EQ(pdfPages(mailed), "1");
+    EXPECT_EQ(desktop.calls(), "xdg-open " + folder / "copia.pdf" + "\nxdg-email --attach " + mailed + "\n");
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -62,6 +65,17 @@ TEST_F(Preview, ToolbarTitleAndCounter) {
         {"SAVEPDF", "Salva come PDF"},     {"SENDMAIL", "Invia PDF per email"},
         {"EXIT", "Esci dall'anteprima di stampa"}};
     EXPECT_EQ(buttons, expected);
+    QString order;
+    for (QAction* action : window->findChild<QToolBar*>()->actions())
+        order += action->isSeparator() ? QString("| ") : window->findChild<QToolBar*>()->widgetForAction(action)->objectName() + " ";
+    EXPECT_EQ(order.trimmed(), "TOP PREVIOUS NEXT BOTTOM | ZOOM | PRINT | SAVEPDF SENDMAIL | EXIT");
+    // The counter on the toolbar, beyond its buttons; the message bar below.
+    auto* counter = window->findChild<QToolBar*>()->findChild<QLabel*>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->pos(), QPoint(340, 10));
+    EXPECT_EQ(counter->font().pixelSize(), 12);
+    EXPECT_LE(window->findChild<QToolButton*>("EXIT")->geometry().right(), 340);
+    EXPECT_EQ(window->findChild<QStatusBar*>()->currentMessage(), "Anteprima di stampa");
     EXPECT_EQ(window->counterText(), "Pagina: 1 di 3");
     QTest::mouseClick(window->findChild<QToolButton*>("BOTTOM"), Qt::LeftButton);
     EXPECT_EQ(window->counterText(), "Pagina: 3 di 3");
@@ -119,6 +133,50 @@ TEST_F(Preview, ZoomByClickAndButtonScrollsOverThePage) {
     QTest::mouseClick(window->findChild<QToolButton*>("ZOOM"), Qt::LeftButton);
     EXPECT_FALSE(view().zoomed());
     EXPECT_EQ(window->counterText(), "Pagina: 3 di 3");
+}
+
+TEST_F(Preview, TheOtherWindowsHideWhileItShows) {
+    QWidget frame, editor, closed;
+    frame.show();
+    editor.show();
+    bool othersHidden = false, previewShown = false;
+    QTimer::singleShot(0, [&] {
+        othersHidden = !frame.isVisible() && !editor.isVisible() && !closed.isVisible();
+        previewShown = window->isVisible() && window->isMaximized();
+        QTest::mouseClick(window->findChild<QToolButton*>("EXIT"), Qt::LeftButton);
+    });
+    window->run(); // returns when the preview closes
+    EXPECT_TRUE(othersHidden);
+    EXPECT_TRUE(previewShown);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_FALSE(closed.isVisible());
+}
+
+TEST_F(Preview, ZoomedAPageWiderThanHighShowsPartOfItsWidth) {
+    // Upright, the zoomed page is as wide as the view and scrolls downwards.
+    QTest::mouseClick(window->findChild<QToolButton*>("ZOOM"), Qt::LeftButton);
+    EXPECT_EQ(view().horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(view().verticalScrollBar()->maximum(), 0);
+
+    PaperLayout lying = a4Paper();
+    std::swap(lying.printable.width, lying.printable.height);
+    std::swap(lying.printable.widthMm, lying.printable.heightMm);
+    std::swap(lying.paperWidthMm, lying.paperHeightMm);
+    TPrinter wide("Orizzontale");
+    wide.setPages(std::make_unique<PicturePages>(lying));
+    wide.startPage();
+    wide.endPage();
+    ui.closeWaitBox();
+    PreviewWindow preview(wide, "VARDO!");
+    preview.resize(800, 600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTest::mouseClick(preview.findChild<QToolButton*>("ZOOM"), Qt::LeftButton);
+    const QScrollBar* across = preview.view().horizontalScrollBar();
+    const double shown = double(across->pageStep()) / (across->maximum() + across->pageStep());
+    EXPECT_NEAR(shown, 1 / 1.4, 0.03);
 }
 
 class PreviewWithoutPrinting : public Preview {

@@ -3,15 +3,20 @@
 #include "print/page_grid.h"
 #include "print/printer.h"
 #include "support/work_folder.h"
+#include "print/print_commands.h"
+#include "render/picture_pages.h"
+#include "ui/print_preview.h"
 #include "ui/printers.h"
 #include "ui/qt_user_interface.h"
-#include "ui_helpers.h"
+#include "ui/ui_helpers.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +47,9 @@ bool schedulerRunning() {
            output("lpstat -r 2>/dev/null").find("not running") == std::string::npos;
 }
 
-// The CUPS daemon with a queue "VardoPDF" of the PDF back end, for the tests
-// of this suite; stopped again unless it was running before.
+// The CUPS daemon with two queues of the PDF back end, "VardoPDF" and
+// "VardoPDF2", for the tests of this suite; stopped again unless it was
+// running before.
 class CupsQueue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -54,10 +60,13 @@ protected:
             for (int i = 0; i < 100 && !schedulerRunning(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        std::system("lpadmin -p VardoPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+        for (const char* queue : kQueues)
+            std::system(("lpadmin -p " + std::string(queue) +
+                         " -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null")
+                            .c_str());
     }
     static void TearDownTestSuite() {
-        std::system("lpadmin -x VardoPDF");
+        for (const char* queue : kQueues) std::system(("lpadmin -x " + std::string(queue)).c_str());
         if (startedHere) {
             std::system(("kill $(cat '" + pidFile + "')").c_str());
             fs::remove(pidFile);
@@ -73,6 +82,20 @@ protected:
         return found;
     }
 
+    // A job of `pages` recorded pages for `printer` (the run's printer when empty).
+    static std::unique_ptr<TPrinter> recordedJob(const std::string& document, int pages,
+                                                 const std::string& printer = {}) {
+        auto job = std::make_unique<TPrinter>(document, false, printer);
+        PageGrid grid(*job);
+        for (int page = 1; page <= pages; ++page) {
+            grid.startPage();
+            grid.PRINTTXT({"Pagina " + std::to_string(page)});
+            grid.endPage();
+        }
+        return job;
+    }
+
+    static constexpr const char* kQueues[] = {"VardoPDF", "VardoPDF2"};
     static inline bool startedHere = false;
     static inline std::string pidFile;
     test::WorkFolder folder;
@@ -84,14 +107,9 @@ TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
     const std::vector<std::string> printers = installedPrinters();
     ASSERT_NE(std::find(printers.begin(), printers.end(), "VardoPDF"), printers.end());
 
-    TPrinter job("Prova di stampa", false, "VardoPDF");
+    std::unique_ptr<TPrinter> recorded = recordedJob("Prova di stampa", 3, "VardoPDF");
+    TPrinter& job = *recorded;
     ASSERT_NE(job.pages(), nullptr);
-    PageGrid grid(job);
-    for (int page = 1; page <= 3; ++page) {
-        grid.startPage();
-        grid.PRINTTXT({"Pagina " + std::to_string(page)});
-        grid.endPage();
-    }
     ui.closeWaitBox();
 
     const auto start = fs::file_time_type::clock::now();
@@ -144,6 +162,80 @@ TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
     EXPECT_NE(info.find("Title:           (Prova di stampa)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
     fs::remove(printed[0]);
+}
+
+TEST_F(CupsQueue, PrintDialogOpensBesideThePreviewsCorner) {
+    ASSERT_TRUE(schedulerRunning());
+    std::unique_ptr<TPrinter> job = recordedJob("Prova", 1, "VardoPDF");
+    ui.closeWaitBox();
+    PreviewWindow preview(*job, "VARDO!");
+    preview.setGeometry(40, 30, 700, 500);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+
+    QPoint placed, corner = preview.frameGeometry().topLeft();
+    QString title;
+    whenModal([&](QWidget* dialog) {
+        placed = dialog->frameGeometry().topLeft();
+        title = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("202"), Qt::LeftButton);
+    });
+    QTest::mouseClick(preview.findChild<QToolButton*>("PRINT"), Qt::LeftButton);
+    EXPECT_EQ(title, "Stampa");
+    EXPECT_EQ(placed, corner + QPoint(50, 50));
+}
+
+// What the person does in the system's printer set-up: picks a queue and,
+// under its properties, the paper and orientation; then confirms or cancels.
+void setUpPrinter(const QString& queue, bool confirm) {
+    whenModal([queue, confirm](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        ASSERT_NE(printers, nullptr);
+        ASSERT_GE(printers->findText(queue), 0);
+        printers->setCurrentIndex(printers->findText(queue));
+        whenModal([](QWidget* properties) {
+            auto* landscape = properties->findChild<QRadioButton*>("landscape");
+            auto* paper = properties->findChild<QComboBox*>("pageSizeCombo");
+            ASSERT_TRUE(landscape && paper);
+            landscape->click();
+            paper->setCurrentIndex(paper->findText("A5"));
+            properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        auto* properties = dialog->findChild<QPushButton*>("properties");
+        ASSERT_TRUE(properties && properties->isVisible());
+        properties->click();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+}
+
+TEST_F(CupsQueue, PrinterSetUpHoldsForTheRestOfTheRun) {
+    ASSERT_TRUE(schedulerRunning());
+    // The paper a job without a printer of its own is laid out on, in millimetres.
+    auto paperOfNextJob = [](std::string& printer) {
+        std::unique_ptr<TPrinter> job = recordedJob("Prova", 1);
+        printer = job->cModel;
+        const PaperLayout& paper = dynamic_cast<const PicturePages&>(*job->pages()).paper();
+        return QSizeF(paper.paperWidthMm, paper.paperHeightMm).toSize();
+    };
+    std::string printer;
+    const QSize before = paperOfNextJob(printer);
+    EXPECT_NE(printer, "VardoPDF2");
+
+    setUpPrinter("VardoPDF2", true);
+    EXPECT_TRUE(PSETUP());
+    EXPECT_EQ(paperOfNextJob(printer), QSize(210, 148)); // A5 lying
+    EXPECT_EQ(printer, "VardoPDF2");
+    EXPECT_EQ(paperOfNextJob(printer), QSize(210, 148));
+    EXPECT_EQ(printer, "VardoPDF2");
+
+    // Cancelled, the set-up changes nothing.
+    setUpPrinter("VardoPDF", false);
+    EXPECT_FALSE(PSETUP());
+    EXPECT_EQ(paperOfNextJob(printer), QSize(210, 148));
+    EXPECT_EQ(printer, "VardoPDF2");
+    EXPECT_NE(before, QSize(210, 148));
 }
 
 } // namespace
