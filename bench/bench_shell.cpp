@@ -193,10 +193,7 @@ void BM_PageThroughTheGrid(benchmark::State& state) {
         best.empty() ? 0 : *std::max_element(best.begin(), best.end());
     closeWindows();
 }
-BENCHMARK(BM_PageThroughTheGrid)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PageThroughTheGrid)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the first invoice straight to the last (End), painted.
 void BM_JumpToTheLastInvoice(benchmark::State& state) {

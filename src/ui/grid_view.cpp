@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-
 #include <memory>
 #include <utility>
 
@@ -133,7 +132,8 @@ private:
         int top; // of the text below the top of the text rectangle
     };
 
-    static Laid layOut(const QString& text, const QStyleOptionViewItem& cell, const QRect& textRect) {
+    static Laid layOut(const QString& text, const QStyleOptionViewItem& cell,
+                       const QRect& textRect) {
         QTextOption option;
         option.setWrapMode(QTextOption::ManualWrap);
         option.setTextDirection(cell.direction);
