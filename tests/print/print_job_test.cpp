@@ -152,6 +152,10 @@ TEST_F(PrintJob, PrintDialogChecksTheRangeAndPrintsCollatedCopies) {
             EXPECT_FALSE(d.enabled(d.indexOf(105)));
         })
         .choose(102, 3.0)
+        .type(105, "4")
+        .press(201)
+        .expectMessage("Campo non valido.")
+        .inspect([](Dialog& d) { EXPECT_EQ(d.focus(), d.indexOf(105)); })
         .type(105, "3")
         .type(106, "2")
         .press(201)

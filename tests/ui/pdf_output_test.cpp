@@ -80,6 +80,10 @@ TEST_F(PdfOutput, SavedWhereThePersonSaysWithPdfAddedThenOpened) {
         .expectMessage("Il file " + folder / "Copia.PDF" + " già esiste. Lo sovrascrivo?", BTN_OK);
     EXPECT_TRUE(job->SavePDF(std::nullopt, false));
     EXPECT_EQ(pdfPages(folder / "Copia.PDF"), "2");
+    // A file that cannot be written is reported, and nothing is opened.
+    user.expectSaveFile("Salva in", folder / "manca/copia")
+        .expectMessage("Impossibile scrivere il file " + folder / "manca/copia.pdf" + ".");
+    EXPECT_FALSE(job->SavePDF(std::nullopt, false));
     // Cancelled: nothing.
     user.expectSaveFile("Salva in", std::nullopt);
     EXPECT_FALSE(job->SavePDF(std::nullopt, false));

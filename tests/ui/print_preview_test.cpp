@@ -57,6 +57,7 @@ TEST_F(Preview, ToolbarTitleAndCounter) {
         if (b->objectName().startsWith("qt_")) continue; // the toolbar's own
         buttons.emplace_back(b->objectName(), b->toolTip());
         EXPECT_EQ(b->size(), QSize(33, 33));
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
     const std::vector<std::pair<QString, QString>> expected = {
         {"TOP", "Prima pagina"},           {"PREVIOUS", "Pagina precedente"},
@@ -152,6 +153,24 @@ TEST_F(Preview, TheOtherWindowsHideWhileItShows) {
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(editor.isVisible());
     EXPECT_FALSE(closed.isVisible());
+}
+
+TEST_F(Preview, ZoomingInBringsTheClickedPointToTheMiddle) {
+    QWidget* page = view().viewport();
+    const QScrollBar* down = view().verticalScrollBar();
+    struct Click {
+        double at;     // height on the view, as a share of it
+        double scroll; // where the zoomed view scrolls to, as a share of its range
+    };
+    // Near the top or bottom edge, the view stops at that edge of the page.
+    for (const Click& c : {Click{0.03, 0}, Click{0.5, 0.5}, Click{0.97, 1}}) {
+        SCOPED_TRACE(c.at);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, qRound(page->height() * c.at)));
+        ASSERT_TRUE(view().zoomed());
+        EXPECT_NEAR(double(down->value()) / down->maximum(), c.scroll, 0.03);
+        QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+        ASSERT_FALSE(view().zoomed());
+    }
 }
 
 TEST_F(Preview, ZoomedAPageWiderThanHighShowsPartOfItsWidth) {

@@ -1,3 +1,4 @@
+#include "print/printer.h"
 #include "ui/qt_user_interface.h"
 #include "ui/wait_box.h"
 #include "ui_helpers.h"
@@ -96,6 +97,31 @@ TEST_F(WaitBoxTest, PrintProgressCountsPagesWithoutCancelButton) {
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(box->isVisible());
     ui.closeWaitBox();
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+// A print job's progress: titled with the job, counting its pages; "&Annulla"
+// stops the recording, after which pages draw nothing.
+TEST_F(WaitBoxTest, AJobsProgressCountsItsPagesAndAnnullaStopsIt) {
+    auto recording = std::make_unique<TPrinter>("Stampa fatture");
+    TPrinter& job = *recording;
+    auto* box = visibleWindow<WaitBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Stampa fatture");
+    EXPECT_FALSE(owner.isEnabled());
+    job.startPage();
+    job.endPage();
+    job.startPage();
+    EXPECT_EQ(box->findChild<QLabel*>("102")->text(), "2");
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->isVisible());
+    QTest::mouseClick(box->findChild<QPushButton*>("201"), Qt::LeftButton);
+    EXPECT_TRUE(job.lCancel);
+    job.endPage();
+    job.startPage();
+    job.endPage();
+    EXPECT_EQ(job.pageCount(), 2);
+    recording.reset();
     EXPECT_TRUE(owner.isEnabled());
 }
 
