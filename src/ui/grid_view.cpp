@@ -74,7 +74,7 @@ protected:
 };
 
 // The texts of the cells laid out as the style lays them out (one line, not
-// elided, within the margins of the focus frame), the last few thousand kept.
+// elided, within the margins of the focus frame), up to five screens of them.
 // The style lays out a cell's text three times at every paint, and laying out
 // (shaping) costs far more than drawing; a page of a long list repeats many
 // texts (names, dates, amounts) and a repaint repeats them all.
