@@ -12,10 +12,9 @@ function(vardo_library folder)
 endfunction()
 
 # One GoogleTest executable per test folder, from every .cpp in it.
-# ENV sets environment variables for every discovered test; LOCK names a
-# resource its tests hold one at a time (and against other folders with it).
+# ENV sets environment variables for every discovered test.
 function(vardo_test folder)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -25,11 +24,7 @@ function(vardo_test folder)
   target_compile_definitions(test_${folder} PRIVATE
     VARDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VARDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(lock)
-  if(ARG_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_LOCK})
-  endif()
   gtest_discover_tests(test_${folder}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENV}" ${lock})
+    PROPERTIES ENVIRONMENT "${ARG_ENV}")
 endfunction()

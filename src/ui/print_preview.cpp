@@ -269,6 +269,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 void PreviewWindow::run() {
     // Only the preview shows while it is open.
     std::vector<QPointer<QWidget>> hidden;
+    const QPointer<QWidget> active = QApplication::activeWindow();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) hidden.push_back(w);
     for (QWidget* w : hidden) w->hide();
@@ -280,6 +281,8 @@ void PreviewWindow::run() {
     closed_ = nullptr;
     for (const QPointer<QWidget>& w : hidden)
         if (w) w->show();
+    // The person goes on where they printed from.
+    if (active && active->isVisible()) active->activateWindow();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

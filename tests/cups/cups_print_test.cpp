@@ -1,10 +1,10 @@
-// Printing on a real CUPS queue that writes PDF files, started by the test.
+// Printing through a real CUPS scheduler, started by the test with queues of its own.
 
 #include "print/page_grid.h"
-#include "print/printer.h"
-#include "support/work_folder.h"
 #include "print/print_commands.h"
+#include "print/printer.h"
 #include "render/picture_pages.h"
+#include "support/work_folder.h"
 #include "ui/print_preview.h"
 #include "ui/printers.h"
 #include "ui/qt_user_interface.h"
@@ -18,10 +18,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::whenModal;
 
-std::string output(const std::string& command) {
+std::string commandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -42,43 +44,86 @@ std::string output(const std::string& command) {
     return out;
 }
 
-bool schedulerRunning() {
-    return output("lpstat -r 2>/dev/null").find("is running") != std::string::npos &&
-           output("lpstat -r 2>/dev/null").find("not running") == std::string::npos;
-}
+// A print server of the test's own: the CUPS scheduler on a socket in a
+// private folder, with its own configuration, so that it shares nothing with
+// the system's printers or with other tests running meanwhile. Its queues
+// are raw: each keeps the document Qt sends, a PDF, as a file of its output
+// folder (the "keep" device below, standing in for a printer).
+class PrintServer {
+public:
+    explicit PrintServer(const std::vector<std::string>& queues) {
+        char base[] = "/tmp/vardo-cups-XXXXXX";
+        folder_ = mkdtemp(base);
+        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        for (const char* sub : {"root", "spool/tmp", "state", "cache", "log", "bin/backend"})
+            fs::create_directories(folder_ / sub);
+        fs::create_directories(output());
+        fs::permissions(output(), fs::perms::all); // the device writes as the scheduler's user
+        // The scheduler's programs, with the keep device beside its own.
+        for (const auto& entry : fs::directory_iterator("/usr/lib/cups"))
+            if (entry.path().filename() != "backend")
+                fs::create_symlink(entry.path(), folder_ / "bin" / entry.path().filename());
+        write("bin/backend/keep",
+              "#!/bin/sh\n"
+              "[ $# -eq 0 ] && { echo 'file keep \"Unknown\" \"Keep\"'; exit 0; }\n"
+              "out=\"${DEVICE_URI#keep:}/job-$1.pdf\"\n"
+              "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+        fs::permissions(folder_ / "bin/backend/keep", fs::perms::owner_all | fs::perms::group_read |
+                                                          fs::perms::group_exec | fs::perms::others_read |
+                                                          fs::perms::others_exec);
+        const std::string f = folder_.string();
+        write("cups-files.conf", "SystemGroup root\nUser lp\nGroup lp\nServerRoot " + f + "/root\nServerBin " + f +
+                                     "/bin\nRequestRoot " + f + "/spool\nTempDir " + f + "/spool/tmp\nStateDir " + f +
+                                     "/state\nCacheDir " + f + "/cache\nAccessLog " + f + "/log/access_log\nErrorLog " +
+                                     f + "/log/error_log\nPageLog " + f + "/log/page_log\n");
+        write("cupsd.conf", "Listen " + f + "/cups.sock\nBrowsing No\nWebInterface No\n"
+                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+        // This process and the programs it starts talk to this server only.
+        setenv("CUPS_SERVER", (f + "/cups.sock").c_str(), 1);
+        const std::string conf = f + "/cupsd.conf", files = f + "/cups-files.conf";
+        const char* argv[] = {"/usr/sbin/cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+        for (int i = 0; i < 100 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const std::string& queue : queues)
+            std::system(("lpadmin -p " + queue + " -E -v keep:" + output().string() + " 2>/dev/null").c_str());
+    }
+    ~PrintServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        unsetenv("CUPS_SERVER");
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    bool running() const { return commandOutput("lpstat -r 2>/dev/null").find("is running") != std::string::npos; }
+    // Where the queues put what they print.
+    fs::path output() const { return folder_ / "out"; }
 
-// The CUPS daemon with two queues of the PDF back end, "VardoPDF" and
-// "VardoPDF2", for the tests of this suite; stopped again unless it was
-// running before.
+private:
+    void write(const std::string& name, const std::string& text) const {
+        test::writeFileBytes((folder_ / name).string(), text);
+    }
+
+    fs::path folder_;
+    pid_t pid_ = 0;
+};
+
+// Two queues, "VardoPDF" and "VardoPDF2", for the tests of this suite.
 class CupsQueue : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        startedHere = !schedulerRunning();
-        if (startedHere) {
-            pidFile = fs::temp_directory_path() / "vardo-cupsd.pid";
-            std::system(("/usr/sbin/cupsd -f >/dev/null 2>&1 & echo $! > '" + pidFile + "'").c_str());
-            for (int i = 0; i < 100 && !schedulerRunning(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        for (const char* queue : kQueues)
-            std::system(("lpadmin -p " + std::string(queue) +
-                         " -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null")
-                            .c_str());
-    }
+    static void SetUpTestSuite() { server = new PrintServer({"VardoPDF", "VardoPDF2"}); }
     static void TearDownTestSuite() {
-        for (const char* queue : kQueues) std::system(("lpadmin -x " + std::string(queue)).c_str());
-        if (startedHere) {
-            std::system(("kill $(cat '" + pidFile + "')").c_str());
-            fs::remove(pidFile);
-        }
+        delete server;
+        server = nullptr;
     }
-    // The PDF files the queue wrote since `since`.
-    static std::vector<fs::path> printedSince(fs::file_time_type since) {
+    // The documents the queues have printed.
+    static std::vector<fs::path> printed() {
         std::vector<fs::path> found;
-        const fs::path folder = fs::path(getpwuid(getuid())->pw_dir) / "PDF";
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.path().extension() == ".pdf" && entry.last_write_time() > since) found.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(server->output()))
+            if (entry.path().extension() == ".pdf") found.push_back(entry.path());
         return found;
     }
 
@@ -95,15 +140,13 @@ protected:
         return job;
     }
 
-    static constexpr const char* kQueues[] = {"VardoPDF", "VardoPDF2"};
-    static inline bool startedHere = false;
-    static inline std::string pidFile;
+    static inline PrintServer* server = nullptr;
     test::WorkFolder folder;
     QtUserInterface ui;
 };
 
 TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
-    ASSERT_TRUE(schedulerRunning());
+    ASSERT_TRUE(server->running());
     const std::vector<std::string> printers = installedPrinters();
     ASSERT_NE(std::find(printers.begin(), printers.end(), "VardoPDF"), printers.end());
 
@@ -112,7 +155,6 @@ TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
     ASSERT_NE(job.pages(), nullptr);
     ui.closeWaitBox();
 
-    const auto start = fs::file_time_type::clock::now();
     // Pages 1 to 2, two copies; "da" and "a" open only with "Selezione".
     whenModal([](QWidget* dialog) {
         auto* printer = dialog->findChild<QComboBox*>("101");
@@ -143,29 +185,21 @@ TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
     });
     job.PRINTDIALOG(0);
 
-    std::vector<fs::path> printed;
-    for (int i = 0; i < 300 && printed.empty(); ++i) {
+    // The device writes each document whole under its final name.
+    std::vector<fs::path> documents;
+    for (int i = 0; i < 300 && documents.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        printed = printedSince(start);
+        documents = printed();
     }
-    ASSERT_EQ(printed.size(), 1u);
-    // The back end writes the file in place: it is complete once it reads as
-    // a PDF and its size holds for a second.
-    uintmax_t size = 0;
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const uintmax_t now = fs::file_size(printed[0]);
-        if (now > 0 && now == size && !output("pdfinfo '" + printed[0].string() + "' 2>/dev/null").empty()) break;
-        size = now;
-    }
-    const std::string info = output("pdfinfo '" + printed[0].string() + "'");
-    EXPECT_NE(info.find("Title:           (Prova di stampa)"), std::string::npos) << info;
+    ASSERT_EQ(documents.size(), 1u);
+    const std::string info = commandOutput("pdfinfo '" + documents[0].string() + "'");
+    EXPECT_NE(info.find("Title:           Prova di stampa\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
-    fs::remove(printed[0]);
+    fs::remove(documents[0]);
 }
 
 TEST_F(CupsQueue, PrintDialogOpensBesideThePreviewsCorner) {
-    ASSERT_TRUE(schedulerRunning());
+    ASSERT_TRUE(server->running());
     std::unique_ptr<TPrinter> job = recordedJob("Prova", 1, "VardoPDF");
     ui.closeWaitBox();
     PreviewWindow preview(*job, "VARDO!");
@@ -211,7 +245,7 @@ void setUpPrinter(const QString& queue, bool confirm) {
 }
 
 TEST_F(CupsQueue, PrinterSetUpHoldsForTheRestOfTheRun) {
-    ASSERT_TRUE(schedulerRunning());
+    ASSERT_TRUE(server->running());
     // The paper a job without a printer of its own is laid out on, in millimetres.
     auto paperOfNextJob = [](std::string& printer) {
         std::unique_ptr<TPrinter> job = recordedJob("Prova", 1);

@@ -140,6 +140,8 @@ TEST_F(Preview, TheOtherWindowsHideWhileItShows) {
     QWidget frame, editor, closed;
     frame.show();
     editor.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     bool othersHidden = false, previewShown = false;
     QTimer::singleShot(0, [&] {
         othersHidden = !frame.isVisible() && !editor.isVisible() && !closed.isVisible();
@@ -153,6 +155,7 @@ TEST_F(Preview, TheOtherWindowsHideWhileItShows) {
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(editor.isVisible());
     EXPECT_FALSE(closed.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
 }
 
 TEST_F(Preview, ZoomingInBringsTheClickedPointToTheMiddle) {
