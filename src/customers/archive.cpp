@@ -82,23 +82,28 @@ Customer readCustomer(WorkArea& t) {
     return c;
 }
 
+FieldValues customerFields(const Customer& c) {
+    FieldValues fields{{"RAGSOC", c.RAGSOC}};
+    for (size_t k = 0; k < c.DESCR.size(); ++k) fields.emplace_back(kDescrFields[k], c.DESCR[k]);
+    fields.insert(fields.end(), {{"COGNOMEPF", c.COGNOMEPF},
+                                 {"NOMEPF", c.NOMEPF},
+                                 {"INTESTAZ", c.INTESTAZ},
+                                 {"INDIRIZZO", c.INDIRIZZO},
+                                 {"LOCALITA", c.LOCALITA},
+                                 {"PROVINCIA", c.PROVINCIA},
+                                 {"CAP", c.CAP},
+                                 {"PIVA", c.PIVA},
+                                 {"CODFISC", c.CODFISC},
+                                 {"PAGAMENTO", c.PAGAMENTO},
+                                 {"RITACC", std::string(1, c.RITACC ? kPaidMarker : ' ')},
+                                 {"MODPAG", c.MODPAG},
+                                 {"CODICESDI", c.CODICESDI},
+                                 {"PEC", c.PEC}});
+    return fields;
+}
+
 void putCustomer(WorkArea& t, const Customer& c) {
-    t.put("RAGSOC", c.RAGSOC);
-    for (size_t k = 0; k < c.DESCR.size(); ++k) t.put(kDescrFields[k], c.DESCR[k]);
-    t.put("COGNOMEPF", c.COGNOMEPF);
-    t.put("NOMEPF", c.NOMEPF);
-    t.put("INTESTAZ", c.INTESTAZ);
-    t.put("INDIRIZZO", c.INDIRIZZO);
-    t.put("LOCALITA", c.LOCALITA);
-    t.put("PROVINCIA", c.PROVINCIA);
-    t.put("CAP", c.CAP);
-    t.put("PIVA", c.PIVA);
-    t.put("CODFISC", c.CODFISC);
-    t.put("PAGAMENTO", c.PAGAMENTO);
-    t.put("RITACC", std::string(1, c.RITACC ? kPaidMarker : ' '));
-    t.put("MODPAG", c.MODPAG);
-    t.put("CODICESDI", c.CODICESDI);
-    t.put("PEC", c.PEC);
+    for (const auto& [field, value] : customerFields(c)) t.put(field, value);
 }
 
 CustomerLists ACLIENTI() {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "store/record.h"
+
 namespace vardo {
 
 class WorkArea;
@@ -64,7 +66,9 @@ private:
 
 // The current record of the archive's work area.
 Customer readCustomer(WorkArea& table);
-// Puts every field into the current record (RITACC as the paid marker or a blank).
+// Every field of the customer's record (RITACC as the paid marker or a blank).
+FieldValues customerFields(const Customer& customer);
+// Puts every field into the current record.
 void putCustomer(WorkArea& table, const Customer& customer);
 
 // The invoice editor's customer lists: three parallel lists in index order,

@@ -116,33 +116,28 @@ Customer customerOf(Dialog& d) {
 
 namespace {
 
-// Writes the customer: a new record appended (and locked) or the current one
-// locked. A new record that could not be written whole is marked deleted, so
-// that no blank customer is left behind; the pack on closing removes it.
+// Writes the customer: a new one as one complete record, so that a failure
+// or a kill leaves the archive without it or with all of it, never a blank
+// customer; an edited one in place, under its record lock. A new customer on
+// the file counts as saved even when the sync after it fails: confirming the
+// dialog again would add it twice.
 bool saveCustomer(bool isNew, const Customer& c) {
     WorkArea& t = db().current();
     bool appended = false;
-    bool saved = guarded([&] {
+    const bool saved = guarded([&] {
         if (isNew) {
-            DBAPP();
+            t.appendRecord(customerFields(c));
             appended = true;
         } else {
             DBLOCK(true);
             t.recall();
+            putCustomer(t, c);
         }
-        putCustomer(t, c);
         t.commit();
         t.skip(0);
         t.unlock();
     });
-    if (!saved && appended) {
-        guarded([&] {
-            t.markDeleted();
-            t.commit();
-            t.unlock();
-        });
-    }
-    return saved;
+    return saved || appended;
 }
 
 } // namespace

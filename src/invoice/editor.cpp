@@ -21,8 +21,6 @@ namespace vardo {
 
 namespace {
 
-using FieldValues = std::vector<std::pair<std::string, Value>>;
-
 constexpr int kLines = 10;
 constexpr int kCustomerId = 101, kDateId = 103, kPaymentId = 106, kPaidId = 107,
               kWithholdingId = 108;

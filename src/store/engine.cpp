@@ -290,7 +290,7 @@ bool WorkArea::seek(const Value& key) {
 
 void WorkArea::append() { appendRecord({}); }
 
-void WorkArea::appendRecord(const std::vector<std::pair<std::string, Value>>& values) {
+void WorkArea::appendRecord(const FieldValues& values) {
     requireWritable();
     flush();
     std::vector<char> bytes = blank_;

@@ -73,7 +73,7 @@ public:
     // current: written in one piece, so that a failure or a crash leaves the
     // table without it or with all of it, never a half-filled record. Shared:
     // as append().
-    void appendRecord(const std::vector<std::pair<std::string, Value>>& values);
+    void appendRecord(const FieldValues& values);
     void markDeleted();
     void recall();
     // Writes the current record and the header, and forces them to the disk.

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vardo {
 
@@ -48,5 +50,7 @@ private:
 using KeyFunction = std::function<Value(const Record&)>;
 // Whether a record belongs to an index or a view.
 using RecordFilter = std::function<bool(const Record&)>;
+// Field values by name, for a record written in one piece.
+using FieldValues = std::vector<std::pair<std::string, Value>>;
 
 } // namespace vardo

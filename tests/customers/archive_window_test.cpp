@@ -6,11 +6,14 @@
 #include "common/dialog.h"
 #include "common/format.h"
 #include "customers/archive_window.h"
+#include "platform/os.h"
 #include "store/engine.h"
 #include "store/utilities.h"
 #include "support/other_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vardo::test {
 namespace {
@@ -83,6 +86,47 @@ TEST_F(ArchiveWindow, ANewCustomerGetsEveryFieldAndTheNameAsFirstLine) {
                   "ROSSI|ROSSI|Ufficio acquisti||||Rossi|Mario|Egr. Sig.|Via Roma 1|Forl\u00ec|FC|47121|"
                   "01234567897|RSSMRA85T10A562S|30 giorni data fattura|\u00fb|ABC1234|"
                   "rossi@pec.example.it|Bonifico"}));
+}
+
+TEST_F(ArchiveWindow, ANewCustomerKilledWhileSavingIsOnTheFileWholeOrNotAtAll) {
+    addCustomers({customer("Bianchi"), customer("Verdi")});
+    const std::vector<std::string> before = archiveAsReadByOthers();
+    const std::vector<std::string> saved = {before[0], before[1], "ROSSI|ROSSI||||||||||||||||||"};
+    const std::string archive = folder / "CLIENTI.DBF";
+    const std::string archiveBytes = readFileBytes(archive);
+    bool killed = true;
+    // The k-th file step of the save kills the program, for every k the save has.
+    for (int k = 1; killed; ++k) {
+        SCOPED_TRACE("killed at file step " + std::to_string(k));
+        writeFileBytes(archive, archiveBytes);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            user.expectDialog("CLIENTI")
+                .press(202)
+                .expectDialog("CLIENTE")
+                .type(101, "ROSSI")
+                .inspect([&](Dialog&) {
+                    static_cast<void>(os::setFaultPlan([&](os::FileStep, const std::string&) {
+                        return ++steps == k ? os::Fault::Stop : os::Fault::None;
+                    }));
+                })
+                .press(201)
+                .press(201);
+            try {
+                CLIENTI();
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed = WIFSIGNALED(status);
+        const std::vector<std::string> now = archiveAsReadByOthers();
+        EXPECT_TRUE(now == before || now == saved) << ::testing::PrintToString(now);
+    }
 }
 
 TEST_F(ArchiveWindow, ABadVatNumberOrTaxCodeIsRefusedUntilEmptied) {
