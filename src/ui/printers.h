@@ -4,13 +4,13 @@
 // the paper a job is laid out on, and printing recorded pages.
 
 #include <QPrinter>
-
-class QWidget;
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "render/picture_pages.h"
+
+class QWidget;
 
 namespace vardo {
 

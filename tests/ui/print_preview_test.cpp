@@ -52,6 +52,7 @@ protected:
 
 TEST_F(Preview, ToolbarTitleAndCounter) {
     EXPECT_EQ(window->windowTitle(), "VARDO! - Prova");
+    EXPECT_FALSE(window->windowIcon().isNull());
     std::vector<std::pair<QString, QString>> buttons;
     for (QToolButton* b : window->findChildren<QToolButton*>()) {
         if (b->objectName().startsWith("qt_")) continue; // the toolbar's own
@@ -84,6 +85,13 @@ TEST_F(Preview, ToolbarTitleAndCounter) {
     EXPECT_EQ(window->counterText(), "Pagina: 2 di 3");
     QTest::mouseClick(window->findChild<QToolButton*>("EXIT"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Preview, AWhitePageOnDarkGrey) {
+    const QImage shown = view().viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(86, 86, 86));
+    // The middle of the page, between the lines of its text.
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::white));
 }
 
 TEST_F(Preview, KeysWheelAndScrollBarPageThroughUnzoomed) {
