@@ -18,6 +18,9 @@ namespace {
 
 constexpr size_t kDescriptorSize = 32;
 constexpr char kEndOfFile = 26;
+constexpr char kHeaderEnd = 13;
+// The block some programs keep between the header terminator and the records.
+constexpr size_t kBackLinkSize = 263;
 // A memo longer than this is cut: no memo the program ever wrote comes near it.
 constexpr size_t kMemoLimit = 1 << 20;
 
@@ -210,7 +213,7 @@ void DbfFile::create(const std::string& path, const Schema& fields) {
         d[17] = static_cast<char>(f.type == 'N' ? f.decimals : 0);
         d += kDescriptorSize;
     }
-    d[0] = 13;
+    d[0] = kHeaderEnd;
     d[1] = 0;
     bytes[headerLength] = kEndOfFile;
 
@@ -236,7 +239,17 @@ void DbfFile::open(const std::string& path, bool shared, bool readOnly) {
     try {
         parseHeader(size);
         mapRecords();
+        // A header that counts from the wrong place shows at the first and
+        // the last record at the latest; the ones between are checked as
+        // they are read.
+        if (count_) {
+            std::vector<char> buffer(recordLength_);
+            record(1, buffer.data());
+            record(count_, buffer.data());
+        }
     } catch (...) {
+        // The view holds the file, and with it the sharing mode, until it goes.
+        view_.unmap();
         file_.close();
         throw;
     }
@@ -250,7 +263,7 @@ void DbfFile::parseHeader(uint64_t fileSize) {
     headerLength_ = u16(fixed + 8);
     recordLength_ = u16(fixed + 10);
     count_ = u32(fixed + 4);
-    if (headerLength_ < 2 * kDescriptorSize || headerLength_ > fileSize) raiseCorrupt(path_);
+    if (headerLength_ < 2 * kDescriptorSize + 1 || headerLength_ > fileSize) raiseCorrupt(path_);
 
     header_.resize(headerLength_);
     if (int err = file_.readAt(0, header_.data(), headerLength_, got))
@@ -260,8 +273,9 @@ void DbfFile::parseHeader(uint64_t fileSize) {
     fields_.clear();
     offsets_.clear();
     size_t offset = 1;
-    for (size_t at = kDescriptorSize; at + kDescriptorSize <= headerLength_ && header_[at] != 13;
-         at += kDescriptorSize) {
+    size_t at = kDescriptorSize;
+    for (; at < headerLength_ && header_[at] != kHeaderEnd; at += kDescriptorSize) {
+        if (at + kDescriptorSize > headerLength_) raiseCorrupt(path_);
         const char* d = header_.data() + at;
         FieldDesc f;
         for (size_t i = 0; i < 11 && d[i] != '\0'; ++i)
@@ -281,8 +295,43 @@ void DbfFile::parseHeader(uint64_t fileSize) {
         fields_.push_back(std::move(f));
     }
     if (fields_.empty() || offset != recordLength_) raiseCorrupt(path_);
-    if (headerLength_ + static_cast<uint64_t>(count_) * recordLength_ > fileSize)
-        raiseCorrupt(path_);
+    if (!headerEndsAt(at)) raiseCorrupt(path_);
+    checkRecordArea(fileSize);
+}
+
+// The header length is one the terminator explains: the terminator itself
+// (most writers), with the zero byte this program writes after it, or with the
+// 263-byte back-link block some programs keep after it. Any other length would
+// read every record shifted.
+bool DbfFile::headerEndsAt(size_t terminator) const {
+    if (terminator >= headerLength_) return false;
+    const size_t after = headerLength_ - terminator - 1;
+    return after == 0 || (after == 1 && header_[terminator + 1] == '\0') || after == kBackLinkSize;
+}
+
+// The records the header counts fill the file up to its end, or up to the
+// end-of-file byte. More bytes than that are only what an append of this
+// program leaves when it is cut short before the header counts its record
+// (see appendRecord): the record, or a part of it, behind the end-of-file
+// byte, or the whole record with the end-of-file byte after it. Such a table
+// reads as it was before the append; anything else is a damaged count.
+void DbfFile::checkRecordArea(uint64_t fileSize) {
+    const uint64_t end = headerLength_ + static_cast<uint64_t>(count_) * recordLength_;
+    if (end > fileSize) raiseCorrupt(path_);
+    const uint64_t tail = fileSize - end;
+    if (tail == 0) return;
+    auto byteAt = [this](uint64_t offset) {
+        char c = 0;
+        size_t got = 0;
+        if (int err = file_.readAt(offset, &c, 1, got)) throw fileError(EG_READ, err, path_);
+        if (got != 1) raiseCorrupt(path_);
+        return c;
+    };
+    const char first = byteAt(end);
+    const bool endOfFile = first == kEndOfFile && tail <= recordLength_ + 1;
+    const bool uncounted = (first == ' ' || first == '*') && tail == recordLength_ + 1 &&
+                           byteAt(end + recordLength_) == kEndOfFile;
+    if (!endOfFile && !uncounted) raiseCorrupt(path_);
 }
 
 void DbfFile::mapRecords() {
@@ -324,18 +373,22 @@ uint32_t DbfFile::recordCount() {
 
 const char* DbfFile::record(uint32_t r, char* buffer) {
     const uint64_t offset = headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
+    const char* bytes = buffer;
     if (offset + recordLength_ <= view_.length()) {
-        if (!shared_) return view_.data() + offset;
+        bytes = view_.data() + offset;
         // Another instance may change a shared record at any moment: the
         // caller gets it as it was when read.
-        std::memcpy(buffer, view_.data() + offset, recordLength_);
-        return buffer;
+        if (shared_) bytes = static_cast<const char*>(std::memcpy(buffer, bytes, recordLength_));
+    } else {
+        size_t got = 0;
+        if (int err = file_.readAt(offset, buffer, recordLength_, got))
+            throw fileError(EG_READ, err, path_);
+        if (got != recordLength_) raiseCorrupt(path_);
     }
-    size_t got = 0;
-    if (int err = file_.readAt(offset, buffer, recordLength_, got))
-        throw fileError(EG_READ, err, path_);
-    if (got != recordLength_) raiseCorrupt(path_);
-    return buffer;
+    // Every record begins with its deletion flag; anything else there means
+    // the records are not where the header says.
+    if (bytes[0] != ' ' && bytes[0] != '*') raiseCorrupt(path_);
+    return bytes;
 }
 
 Value DbfFile::value(size_t field, const char* record) const {

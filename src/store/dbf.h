@@ -9,6 +9,13 @@
 // it, so a process killed at any point leaves a table that opens with every
 // record it had committed (an appended record the header does not count yet is
 // simply not there).
+//
+// A table is checked when it is opened: the header length must be the one its
+// terminator explains, the record length the sum of the field widths, the
+// record count the one the file size gives (or the one before an append that
+// was cut short), and every record, as it is read, must begin with its
+// deletion flag. A table that fails is refused with the corrupt-file error
+// and nothing is written to it.
 
 #include "common/error.h"
 #include "common/value.h"
@@ -119,6 +126,8 @@ private:
     enum class Lock { None, File, Record };
 
     void parseHeader(uint64_t fileSize);
+    bool headerEndsAt(size_t terminator) const;
+    void checkRecordArea(uint64_t fileSize);
     void mapRecords();
     void writeHeaderCount(uint32_t count);
     void stampDate();
