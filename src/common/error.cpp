@@ -50,6 +50,18 @@ std::optional<std::string> fixedMessage(const VardoError& e) {
     }
     if (e.subCode == ES_CORRUPT_TABLE || e.genCode == EG_CORRUPTION)
         return "Il file " + file + " risulta corrotto.";
+    // Any other failure of the disk under a file (an I/O error, a sync that
+    // did not reach it) is the disk's, not the program's: the step gives up
+    // and the file stays as it was before it.
+    if (e.osCode != 0) {
+        switch (e.genCode) {
+        case EG_CREATE:
+        case EG_WRITE:
+        case EG_CLOSE: return "Impossibile scrivere il file " + file + ".";
+        case EG_READ: return "Impossibile leggere il file " + file + ".";
+        default: break;
+        }
+    }
     if (e.genCode == EG_OLE) return ERRORMESSAGE(e);
     return std::nullopt;
 }

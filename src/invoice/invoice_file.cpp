@@ -62,8 +62,10 @@ void copyInvoiceFiles(const std::string& source, const std::string& target) {
     for (const auto& [from, to] : {std::pair{sourceCfg, targetCfg}, std::pair{sourceDbf, targetDbf}}) {
         if (auto err = os::copyFile(from, to)) {
             eraseInvoiceFiles(target, false);
-            throw fileError(err == os::DiskFull ? EG_WRITE : EG_OPEN, err, err == os::DiskFull ? to : from,
-                            "COPIA");
+            // A disk that fails under the copy fails it writing; the other
+            // errors are those of opening the file to copy.
+            const bool writing = err == os::DiskFull || err == os::OtherError;
+            throw fileError(writing ? EG_WRITE : EG_OPEN, err, writing ? to : from, "COPIA");
         }
     }
 }

@@ -512,7 +512,9 @@ uint32_t DbfFile::appendRecord(const char* record) {
         write(end, record, 1);
         writeHeaderCount(r);
     } catch (...) {
-        // Best effort: the bytes beyond the end-of-file byte are no record anyway.
+        // Best effort, the end-of-file byte first: with it in place whatever
+        // follows is no record, even when the truncation fails too.
+        static_cast<void>(file_.writeAt(end, &endOfFile, 1));
         static_cast<void>(file_.truncate(end + 1));
         if (shared_) file_.unlockRegion(kLockBase, 1);
         throw;

@@ -40,6 +40,10 @@ TEST(ErrorHandler, MessageRowsShowTheirTextAndAbandonTheStep) {
         {EG_OPEN, 0, os::FileNotFound, "f.dbf", "Impossibile aprire il file F.DBF."},
         {EG_READ, ES_CORRUPT_TABLE, 0, "f.dbf", "Il file F.DBF risulta corrotto."},
         {EG_CORRUPTION, 0, 0, "f.ntx", "Il file F.NTX risulta corrotto."},
+        {EG_WRITE, 0, os::OtherError, "/home/u/f.dbf", "Impossibile scrivere il file /home/u/F.DBF."},
+        {EG_CREATE, 0, os::OtherError, "f.pk$", "Impossibile scrivere il file F.PK$."},
+        {EG_CLOSE, 0, os::OtherError, "f.dbf", "Impossibile scrivere il file F.DBF."},
+        {EG_READ, 0, os::OtherError, "f.dbf", "Impossibile leggere il file F.DBF."},
         {EG_OPEN, 0, os::FileNotFound, "", "Impossibile aprire il file ."},
     };
     for (const auto& row : rows) {
@@ -113,7 +117,7 @@ TEST(ErrorMessage, IsBuiltFromItsPieces) {
 // Raises as any routine of the program does, to see the place reported.
 [[gnu::noinline]] void raiseInHere(int& line) {
     line = __LINE__ + 1;
-    throw fileError(EG_WRITE, os::OtherError, "z.dbf");
+    throw dataTypeError("Z");
 }
 
 TEST(ErrorReport, NamesTheRaisingRoutineAndOffersMail) {

@@ -34,16 +34,20 @@ using os::FileStep;
 class FaultAt {
 public:
     FaultAt(int k, Fault fault)
-        : previous_(os::setFaultPlan([this, k, fault](FileStep, const std::string&) {
+        : previous_(os::setFaultPlan([this, k, fault](FileStep step, const std::string&) {
+              kinds_.push_back(step);
               return ++steps_ == k ? fault : Fault::None;
           })) {}
     ~FaultAt() { os::setFaultPlan(std::move(previous_)); }
     FaultAt(const FaultAt&) = delete;
     FaultAt& operator=(const FaultAt&) = delete;
     int steps() const { return steps_; }
+    // The kind of every step seen, in order.
+    const std::vector<FileStep>& kinds() const { return kinds_; }
 
 private:
     int steps_ = 0;
+    std::vector<FileStep> kinds_;
     os::FaultPlan previous_;
 };
 
@@ -183,6 +187,16 @@ const std::vector<WritePath>& writePaths() {
     return paths;
 }
 
+const char* stepName(FileStep s) {
+    switch (s) {
+    case FileStep::Write: return "write";
+    case FileStep::Rename: return "rename";
+    case FileStep::Truncate: return "truncate";
+    case FileStep::Sync: return "sync";
+    }
+    return "?";
+}
+
 const char* faultName(Fault f) {
     switch (f) {
     case Fault::IoError: return "I/O error";
@@ -193,12 +207,14 @@ const char* faultName(Fault f) {
     }
 }
 
-// Runs the step as the program's guarded step does; true when it completed.
-bool runGuarded(const WritePath& path, Program& p) {
+enum class Outcome { Completed, Abandoned, ProgramEnded };
+
+// Runs the step as the program's guarded step does.
+Outcome runGuarded(const WritePath& path, Program& p) {
     try {
-        return guarded([&] { path.step(p); });
+        return guarded([&] { path.step(p); }) ? Outcome::Completed : Outcome::Abandoned;
     } catch (const ProgramEnd&) {
-        return false; // the handler ended the program after its report
+        return Outcome::ProgramEnded; // the handler ended the program after its report
     }
 }
 
@@ -208,14 +224,16 @@ TEST_P(WriteFaults, LeaveTheOldStateOrTheNewOne) {
     const WritePath& path = writePaths()[GetParam()];
     std::string before, after;
     int steps = 0;
+    std::vector<FileStep> kinds;
     {
         Program p;
         path.setup(p);
         before = path.state(p);
         FaultAt none(0, Fault::None);
-        ASSERT_TRUE(runGuarded(path, p));
+        ASSERT_EQ(runGuarded(path, p), Outcome::Completed);
         CLOSEALL();
         steps = none.steps();
+        kinds = none.kinds();
         after = path.state(p);
     }
     ASSERT_NE(before, after) << path.name << " changes nothing";
@@ -226,7 +244,8 @@ TEST_P(WriteFaults, LeaveTheOldStateOrTheNewOne) {
     for (Fault fault : faults) {
         for (int k = 1; k <= steps; ++k) {
             SCOPED_TRACE(std::string(path.name) + ", " + faultName(fault) + " at file step " +
-                         std::to_string(k) + " of " + std::to_string(steps));
+                         std::to_string(k) + " of " + std::to_string(steps) + " (" +
+                         stepName(kinds[static_cast<size_t>(k - 1)]) + ")");
             Program p;
             path.setup(p);
             if (fault == Fault::Stop) {
@@ -242,16 +261,19 @@ TEST_P(WriteFaults, LeaveTheOldStateOrTheNewOne) {
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             } else {
                 p.user.answerEveryMessage();
-                bool completed;
+                Outcome outcome;
                 {
                     FaultAt fail(k, fault);
-                    completed = runGuarded(path, p);
+                    outcome = runGuarded(path, p);
                 }
                 try {
                     CLOSEALL();
                 } catch (const VardoError&) {
                 }
-                if (!completed) {
+                // A disk that fails a write or a sync is the disk's fault: a
+                // message, the step given up, the program going on.
+                EXPECT_NE(outcome, Outcome::ProgramEnded);
+                if (outcome != Outcome::Completed) {
                     ASSERT_FALSE(p.user.messages.empty()) << "a failed step shows why";
                     bool names = false;
                     for (const std::string& n : path.named)
