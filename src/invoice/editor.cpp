@@ -171,8 +171,10 @@ void append(FieldValues& to, const FieldValues& more) {
 
 // Writes the draft: a new invoice as one complete record, an edited one in
 // place, after the two questions of an edit. False, with the message shown,
-// when the customer archive could not be read or the file not written;
-// nothing of the invoice is then on the file.
+// when the customer archive could not be read or the invoice not written:
+// the dialog comes back with what was typed. A new invoice that is on the
+// file counts as saved even when what follows fails (the sync): confirming
+// the dialog again would save it a second time.
 bool save(bool isNew, const InvoiceDraft& draft, const FileRates& rates) {
     std::optional<Customer> customer;
     if (!guarded([&] {
@@ -190,15 +192,18 @@ bool save(bool isNew, const InvoiceDraft& draft, const FileRates& rates) {
     if (isNew || (ratesDiffer(t, fileRates) && POPMSG("Aggiorno le aliquote?", MSG_OKCANCEL)))
         append(values, fileRates);
 
-    return guarded([&] {
+    bool appended = false;
+    const bool saved = guarded([&] {
         if (isNew) {
             t.appendRecord(values);
+            appended = true;
         } else {
             for (const auto& [field, value] : values) t.put(field, value);
         }
         t.commit();
         t.skip(0);
     });
+    return saved || appended;
 }
 
 std::string captionOf(bool isNew, int number) {

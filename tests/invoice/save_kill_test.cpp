@@ -6,6 +6,7 @@
 #include "app/invoice_window.h"
 #include "common/format.h"
 #include "common/settings.h"
+#include "platform/os.h"
 #include "shell/fixtures.h"
 #include "store/engine.h"
 #include "support/program.h"
@@ -172,6 +173,30 @@ TEST(SavingOnAFullDisk, ShowsTheMessageAndTheDialogAgainWithNothingWritten) {
     ASSERT_EQ(after.size(), size_t(kStoredInvoices + 1));
     EXPECT_EQ(after.back().at("CLIENTE"), kCustomer);
     EXPECT_EQ(after.back().at("NUMERO"), std::to_string(kStoredInvoices + 1));
+}
+
+TEST(SavingWhenTheSyncFindsTheDiskFull, KeepsTheNewInvoiceOnceAndClosesTheDialog) {
+    Program p;
+    const std::string file = writeFiles(p);
+    const std::string table = p.folder / "FATTURE.DBF";
+    p.frame->commands.openPath(*p.frame, file, {});
+    // The invoice reaches the file; the sync that should make it durable finds
+    // the disk full, as a network or delayed-allocation file system reports it.
+    p.user.expectDialog("FATTURA")
+        .choose(101, std::string(kCustomer))
+        .type(110, "Consulenza professionale")
+        .press(201)
+        .expectMessage("Spazio sul disco " + table + " insufficiente.");
+    os::FaultPlan before = os::setFaultPlan([](os::FileStep step, const std::string& path) {
+        return step == os::FileStep::Sync && upper(path).ends_with("FATTURE.DBF") ? os::Fault::DiskFull
+                                                                                 : os::Fault::None;
+    });
+    p.frame->commands.newInvoice(*p.frame->windows().front());
+    os::setFaultPlan(std::move(before));
+    p.user.finish();
+    const auto records = test::readTableOnDisk(table);
+    ASSERT_EQ(records.size(), size_t(kStoredInvoices + 1));
+    EXPECT_EQ(records.back().at("CLIENTE"), kCustomer);
 }
 
 } // namespace
