@@ -118,9 +118,9 @@ namespace {
 
 // Writes the customer: a new one as one complete record, so that a failure
 // or a kill leaves the archive without it or with all of it, never a blank
-// customer; an edited one in place, under its record lock. A new customer on
-// the file counts as saved even when the sync after it fails: confirming the
-// dialog again would add it twice.
+// customer; an edited one in place, under its record lock, its old values
+// kept when the write fails. A new customer on the file counts as saved even
+// when the sync after it fails: confirming the dialog again would add it twice.
 bool saveCustomer(bool isNew, const Customer& c) {
     WorkArea& t = db().current();
     bool appended = false;
@@ -137,6 +137,10 @@ bool saveCustomer(bool isNew, const Customer& c) {
         t.skip(0);
         t.unlock();
     });
+    if (!saved) {
+        t.revert();
+        t.unlock();
+    }
     return saved || appended;
 }
 

@@ -172,7 +172,8 @@ void append(FieldValues& to, const FieldValues& more) {
 // Writes the draft: a new invoice as one complete record, an edited one in
 // place, after the two questions of an edit. False, with the message shown,
 // when the customer archive could not be read or the invoice not written:
-// the dialog comes back with what was typed. A new invoice that is on the
+// the dialog comes back with what was typed, and the invoice on the file
+// keeps its old values until a save succeeds. A new invoice that is on the
 // file counts as saved even when what follows fails (the sync): confirming
 // the dialog again would save it a second time.
 bool save(bool isNew, const InvoiceDraft& draft, const FileRates& rates) {
@@ -203,6 +204,7 @@ bool save(bool isNew, const InvoiceDraft& draft, const FileRates& rates) {
         t.commit();
         t.skip(0);
     });
+    if (!saved && !isNew) t.revert();
     return saved || appended;
 }
 

@@ -336,6 +336,12 @@ void WorkArea::commit() {
     table_.sync();
 }
 
+void WorkArea::revert() {
+    if (!dirty_) return;
+    dirty_ = false;
+    current_ = original();
+}
+
 void WorkArea::pack() {
     requireWritable();
     if (shared()) throw exclusiveRequiredError(path());

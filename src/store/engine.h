@@ -78,6 +78,9 @@ public:
     void recall();
     // Writes the current record and the header, and forces them to the disk.
     void commit();
+    // Forgets the changes of the current record that are not written yet, so
+    // that a write that failed is not made later by the next move.
+    void revert();
     // Removes the records marked deleted (exclusive tables only), rebuilds the
     // orders and goes to the top.
     void pack();

@@ -199,5 +199,35 @@ TEST(SavingWhenTheSyncFindsTheDiskFull, KeepsTheNewInvoiceOnceAndClosesTheDialog
     EXPECT_EQ(records.back().at("CLIENTE"), kCustomer);
 }
 
+TEST(EditingOnAFullDisk, KeepsTheOldInvoiceAfterTheChangeIsGivenUp) {
+    Program p;
+    const std::string file = writeFiles(p);
+    const std::string table = p.folder / "FATTURE.DBF";
+    p.frame->commands.openPath(*p.frame, file, {});
+    InvoiceWindow& window = *p.frame->windows().front();
+    os::FaultPlan full = [](os::FileStep, const std::string& path) {
+        return upper(path).ends_with("FATTURE.DBF") ? os::Fault::DiskFull : os::Fault::None;
+    };
+    p.user.expectDialog("FATTURA")
+        .choose(101, std::string(kCustomer))
+        .type(110, "Modificata")
+        .inspect([&](Dialog&) { full = os::setFaultPlan(std::move(full)); })
+        .press(201)
+        .expectMessage("Aggiorno i dati del cliente?", BTN_CANCEL)
+        .expectMessage("Aggiorno le aliquote?", BTN_CANCEL)
+        .expectMessage("Spazio sul disco " + table + " insufficiente.")
+        .expectDialog("FATTURA")
+        .inspect([&](Dialog&) { full = os::setFaultPlan(std::move(full)); })
+        .escape()
+        .expectMessage("Annullo le modifiche?", BTN_YES);
+    p.frame->commands.editInvoice(window);
+    p.user.finish();
+    // Moving on writes nothing of the change the person gave up.
+    window.select();
+    db().current().goTop();
+    p.frame->closeAll();
+    for (const auto& r : test::readTableOnDisk(table)) EXPECT_NE(r.at("DESCR01"), "Modificata");
+}
+
 } // namespace
 } // namespace vardo
