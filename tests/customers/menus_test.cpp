@@ -13,17 +13,6 @@
 namespace vardo::test {
 namespace {
 
-void runItem(Window& window, const std::string& text) {
-    for (Menu& menu : window.menus)
-        for (MenuItem& item : menu.items)
-            if (item.text == text) {
-                ASSERT_TRUE(item.available()) << text;
-                item.action();
-                return;
-            }
-    ADD_FAILURE() << "no menu item " << text;
-}
-
 TEST(CustomerMenus, FromTheFrameAndAnInvoiceFileWindowTheFileStaysCurrent) {
     Program p;
     Engine::create("CLIENTI", customerSchema());
@@ -34,10 +23,10 @@ TEST(CustomerMenus, FromTheFrameAndAnInvoiceFileWindowTheFileStaysCurrent) {
 
     for (Window* window : {&p.frame->window, &child}) {
         p.user.expectDialog("CLIENTI").press(202).expectDialog("CLIENTE").type(101, "Rossi").press(201).press(201);
-        runItem(*window, "Gestione clienti...");
+        pickMenuItem(*window, "Gestione clienti...");
         EXPECT_EQ(db().current().alias(), alias);
         p.user.expectDialog("PARAMETRI").type(101, window == &child ? "22" : "10").press(201);
-        runItem(*window, "Parametri...");
+        pickMenuItem(*window, "Parametri...");
         EXPECT_EQ(db().current().alias(), alias);
     }
     EXPECT_EQ(GETPVPROFSTRING("Vars", "CFG_IVA", "", "FATTURE.CFG"), "N22");

@@ -10,17 +10,6 @@
 namespace vardo::test {
 namespace {
 
-void runItem(Window& window, const std::string& text) {
-    for (Menu& menu : window.menus)
-        for (MenuItem& item : menu.items)
-            if (item.text == text) {
-                ASSERT_TRUE(item.available()) << text;
-                item.action();
-                return;
-            }
-    ADD_FAILURE() << "no menu item " << text;
-}
-
 // The printer chosen in "Imposta stampante..." of either menu prints every
 // later job of the run; a set-up cancelled leaves the choice as it was.
 TEST(PrintMenus, ThePrinterChosenInTheSetUpPrintsEveryLaterJob) {
@@ -35,19 +24,19 @@ TEST(PrintMenus, ThePrinterChosenInTheSetUpPrintsEveryLaterJob) {
     auto printsOn = [&](const std::string& printer) {
         p.user.expectPreview("Fattura n. 12 del 05-03-2024",
                              [printer](TPrinter& job) { EXPECT_EQ(job.cModel, printer); });
-        runItem(invoices, "Stampa fattura");
+        pickMenuItem(invoices, "Stampa fattura");
         p.user.finish();
     };
     printsOn("Predefinita");
     p.user.expectPrinterSetup("Ufficio");
-    runItem(p.frame->window, "Imposta stampante...");
+    pickMenuItem(p.frame->window, "Imposta stampante...");
     printsOn("Ufficio");
     printsOn("Ufficio");
     p.user.expectPrinterSetup(std::nullopt);
-    runItem(invoices, "Imposta stampante...");
+    pickMenuItem(invoices, "Imposta stampante...");
     printsOn("Ufficio");
     p.user.expectPrinterSetup("Magazzino");
-    runItem(invoices, "Imposta stampante...");
+    pickMenuItem(invoices, "Imposta stampante...");
     printsOn("Magazzino");
 }
 

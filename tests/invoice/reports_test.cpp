@@ -75,16 +75,7 @@ protected:
         table().commit();
     }
     // A command of the window's menus, as the person picks it.
-    void pick(const std::string& item) {
-        for (const Menu& menu : window().window.menus)
-            for (const MenuItem& m : menu.items)
-                if (m.text == item) {
-                    ASSERT_TRUE(m.available()) << item;
-                    m.action();
-                    return;
-                }
-        FAIL() << "no menu item " << item;
-    }
+    void pick(const std::string& item) { test::pickMenuItem(window().window, item); }
     // The report a dialog shows, with its caption.
     std::pair<std::string, std::string> shown(const std::string& templateName, const std::function<void()>& run) {
         std::string caption, text;

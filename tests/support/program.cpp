@@ -6,6 +6,8 @@
 #include "common/run_state.h"
 #include "store/engine.h"
 
+#include <gtest/gtest.h>
+
 namespace vardo::test {
 
 Program::Program() {
@@ -39,6 +41,17 @@ void Program::appendInvoice(double number, const std::string& customer, const st
     t.put("PIVA", std::string("01234567897"));
     t.put("ALIQIVA", 22.0);
     t.commit();
+}
+
+void pickMenuItem(const Window& window, const std::string& text) {
+    for (const Menu& menu : window.menus)
+        for (const MenuItem& item : menu.items)
+            if (item.text == text) {
+                ASSERT_TRUE(item.available()) << text;
+                item.action();
+                return;
+            }
+    ADD_FAILURE() << "no menu item " << text;
 }
 
 } // namespace vardo::test

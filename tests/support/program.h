@@ -30,4 +30,8 @@ public:
                               double amount);
 };
 
+// Runs the item of the window's menus with this text, as the person picks it;
+// a test failure when there is none or it is not available.
+void pickMenuItem(const Window& window, const std::string& text);
+
 } // namespace vardo::test
