@@ -193,7 +193,7 @@ void APRI(MainFrame& frame, std::optional<std::string> pathArgument, std::string
             info(kNotAnInvoiceFile);
             continue;
         }
-        AGGIORNADATABASE(file);
+        if (!AGGIORNADATABASE(file)) continue;
         if (NETUSED(file)) {
             info(kInUseElsewhere);
             continue;

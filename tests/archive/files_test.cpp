@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/invoice_window.h"
 #include "archive/files.h"
@@ -10,6 +11,8 @@
 #include "store/engine.h"
 #include "store/password.h"
 #include "store/utilities.h"
+#include "store/upgrade.h"
+#include "store/schemas.h"
 #include "support/other_instance.h"
 #include "support/program.h"
 
@@ -154,6 +157,72 @@ TEST_F(FileCommands, OpenRefusalsOfferTheDialogAgain) {
         p.user.finish();
     }
     EXPECT_TRUE(p.frame->windows().empty());
+}
+
+// What the program makes of a damaged table when the user opens it: one
+// message naming it, the open dialog again, and not a byte written.
+TEST_F(FileCommands, ADamagedTableIsRefusedUntouched) {
+    makeClosedFile(at("fatture"));
+    const std::string good = readFileBytes(at("FATTURE.DBF"));
+    const size_t header = 1858, record = 1225;
+    auto numero = [](std::string& b, size_t at, char c) { b[32 + at] = c; };
+    struct Case {
+        const char* damage;
+        std::function<void(std::string&)> apply;
+    };
+    const Case cases[] = {
+        {"header length one short", [](std::string& b) { b[8] = static_cast<char>(b[8] - 1); }},
+        {"header length one long", [](std::string& b) { b[8] = static_cast<char>(b[8] + 1); }},
+        {"one record fewer counted, no end byte",
+         [](std::string& b) {
+             b[4] = 1;
+             b.pop_back();
+         }},
+        {"one record more counted", [](std::string& b) { b[4] = 3; }},
+        {"a field name damaged", [&](std::string& b) { numero(b, 2, 'X'); }},
+        {"a field type damaged", [&](std::string& b) { numero(b, 11, 'L'); }},
+        {"a record without its deletion flag", [&](std::string& b) { b[header + record] = '\0'; }},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.apply(bytes);
+        test::writeFileBytes(at("FATTURE.DBF"), bytes);
+        p.user.expectOpenFile("Apri", at("FATTURE.DBF"))
+            .expectMessage("Il file " + at("FATTURE.DBF") + " risulta corrotto.")
+            .expectOpenFile("Apri", std::nullopt);
+        APRI(*p.frame);
+        p.user.finish();
+        EXPECT_TRUE(p.frame->windows().empty()) << c.damage;
+        EXPECT_EQ(readFileBytes(at("FATTURE.DBF")), bytes) << c.damage;
+        EXPECT_FALSE(fs::exists(at("FATTURE.1.DBF"))) << c.damage;
+    }
+}
+
+TEST_F(FileCommands, AnOldTableIsUpgradedAndItsOriginalKept) {
+    makeClosedFile(at("fatture"));
+    Schema older;
+    for (FieldDesc f : invoiceSchema())
+        if (f.name != "XML") older.push_back(f);
+    DBGEN(at("VECCHIO"), older);
+    DBOPEN(true, at("VECCHIO"), "", false, false);
+    DBAPP();
+    db().current().put("NUMERO", 4.0);
+    db().current().put("CLIENTE", std::string("ROSSI"));
+    CLOSEALL();
+    fs::copy_file(os::findCaseless(at("fatture.CFG")), at("VECCHIO.CFG"));
+    const std::string original = readFileBytes(at("VECCHIO.DBF"));
+
+    p.user.expectOpenFile("Apri", at("VECCHIO.DBF"))
+        .expectMessage("Il file " + at("VECCHIO.DBF") + " è stato aggiornato.;L'originale è conservato in " +
+                       at("VECCHIO.1.DBF") + ".");
+    APRI(*p.frame);
+    p.user.finish();
+    ASSERT_TRUE(shown(at("VECCHIO")));
+    WorkArea& t = db().current();
+    EXPECT_EQ(t.structure(), invoiceSchema());
+    EXPECT_EQ(t.number("NUMERO"), 4);
+    EXPECT_EQ(t.text("CLIENTE").substr(0, 5), "ROSSI");
+    EXPECT_EQ(readFileBytes(at("VECCHIO.1.DBF")), original);
 }
 
 TEST_F(FileCommands, AFileIsShownOnceAndHeldAgainstOtherNames) {

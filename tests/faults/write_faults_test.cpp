@@ -91,13 +91,13 @@ void threeInvoices(Program& p) {
     p.frame->closeAll();
 }
 
-// The invoice file of an older program: no XML field, the customer 40 wide.
+// The invoice file of an older program: no XML field, the customer 30 wide.
 void olderInvoiceFile(Program& p) {
     threeInvoices(p);
     Schema older;
     for (FieldDesc f : invoiceSchema()) {
         if (f.name == "XML") continue;
-        if (f.name == "CLIENTE") f.width = 40;
+        if (f.name == "CLIENTE") f.width = 30;
         older.push_back(f);
     }
     Engine::create(p.folder / "VECCHIO", older);
@@ -229,6 +229,7 @@ TEST_P(WriteFaults, LeaveTheOldStateOrTheNewOne) {
         Program p;
         path.setup(p);
         before = path.state(p);
+        p.user.answerEveryMessage(); // what a step that completes says is not the point here
         FaultAt none(0, Fault::None);
         ASSERT_EQ(runGuarded(path, p), Outcome::Completed);
         CLOSEALL();

@@ -8,6 +8,7 @@
 #include "store/utilities.h"
 #include "store_support.h"
 
+#include <algorithm>
 #include <sys/mount.h>
 
 namespace vardo::test {
@@ -46,6 +47,11 @@ protected:
                                                   "close"};
     const std::vector<std::string> upgraded = {"open Attendere: Verifica archivi in corso...",
                                                "text: Aggiornamento archivi in corso...", "close"};
+    // The message after a rebuild, which names the copy of the original.
+    void expectKept(const std::string& table, const std::string& copy) {
+        user.expectMessage("Il file " + table + " è stato aggiornato.;L'originale è conservato in " +
+                           copy + ".");
+    }
 };
 
 TEST_F(Upgrade, AFirstStartCreatesTheCustomerArchive) {
@@ -63,9 +69,12 @@ TEST_F(Upgrade, AnOldCustomerArchiveGetsTheNewFieldsBlank) {
                {{"RAGSOC", std::string("Gone")}},
                {{"RAGSOC", std::string("Bianchi")}, {"LOCALITA", std::string("Roma")}}},
               {false, true, false});
+    const std::string original = readFileBytes(folder / "CLIENTI.DBF");
+    expectKept("CLIENTI.DBF", folder / "CLIENTI.1.DBF");
     AGGIORNADATABASE();
     EXPECT_EQ(user.waitLog, upgraded);
     EXPECT_FALSE(os::exists(folder / "TEMPDBF_.DBF"));
+    EXPECT_EQ(readFileBytes(folder / "CLIENTI.1.DBF"), original);
 
     WorkArea& a = open("CLIENTI");
     EXPECT_EQ(a.structure(), customerSchema());
@@ -88,7 +97,8 @@ TEST_F(Upgrade, AnOldInvoiceTableIsConvertedFieldByField) {
     change(old, "IMPOR03", {"IMPOR03", 'C', 12});
     change(old, "DATA", {"DATA", 'C', 10});
     change(old, "CEE", {"CEE", 'C', 3});
-    change(old, "XML", {"XML", 'N', 1});
+    change(old, "ALIQIVA", {"ALIQIVA", 'C', 2});
+    old = without(old, {"XML"});
     old.push_back({"NOTE", 'C', 10});
     const std::string remark(65, 'r');
     makeTable(folder / "FATTURE", old,
@@ -99,11 +109,12 @@ TEST_F(Upgrade, AnOldInvoiceTableIsConvertedFieldByField) {
                 {"IMPOR03", std::string("12345678,00")},
                 {"DATA", std::string("05/03/2024")},
                 {"CEE", std::string(".T.")},
-                {"XML", 1.0},
+                {"ALIQIVA", std::string("22")},
                 {"NOTE", std::string("dropped")}},
                {{"NUMERO", 8.0}}},
               {false, true});
-    AGGIORNADATABASE(folder / "FATTURE");
+    expectKept(folder / "FATTURE.DBF", folder / "FATTURE.1.DBF");
+    EXPECT_TRUE(AGGIORNADATABASE(folder / "FATTURE"));
 
     WorkArea& a = open(folder / "FATTURE");
     EXPECT_EQ(a.structure(), invoiceSchema());
@@ -117,7 +128,8 @@ TEST_F(Upgrade, AnOldInvoiceTableIsConvertedFieldByField) {
     EXPECT_EQ(a.number("IMPOR03"), 0) << "12345678.00 does not fit 9 places";
     EXPECT_EQ(a.date("DATA"), Date::ymd(2024, 3, 5));
     EXPECT_TRUE(a.logical("CEE"));
-    EXPECT_TRUE(a.logical("XML"));
+    EXPECT_EQ(a.number("ALIQIVA"), 22);
+    EXPECT_FALSE(a.logical("XML"));
     EXPECT_EQ(a.fieldPos("NOTE"), 0);
 }
 
@@ -192,6 +204,7 @@ TEST_F(Upgrade, ExtraFieldsStayUntilARebuildHappensForAnotherReason) {
 
     makeTable("CLIENTI", without(extra, {"PEC"}),
               {{{"RAGSOC", std::string("Rossi")}, {"EXTRA", std::string("keep")}}});
+    expectKept("CLIENTI.DBF", folder / "CLIENTI.1.DBF");
     AGGIORNADATABASE();
     WorkArea& a = open("CLIENTI");
     EXPECT_EQ(a.structure(), customerSchema());
@@ -224,6 +237,62 @@ TEST_F(Upgrade, AnUnreadableTableIsReportedAndLeftAsItIs) {
     EXPECT_EQ(readFileBytes(folder / "CLIENTI.DBF"), std::string(40, 'x'));
 }
 
+TEST_F(Upgrade, EveryUpgradeKeepsItsOwnCopyOfTheOriginal) {
+    const Schema older = without(customerSchema(), {"PEC", "MODPAG"});
+    const Schema old = without(customerSchema(), {"MODPAG"});
+    makeTable("CLIENTI", older, {{{"RAGSOC", std::string("Rossi")}}});
+    const std::string first = readFileBytes(folder / "CLIENTI.DBF");
+    expectKept("CLIENTI.DBF", folder / "CLIENTI.1.DBF");
+    AGGIORNADATABASE();
+    makeTable("CLIENTI", old, {{{"RAGSOC", std::string("Bianchi")}}});
+    const std::string second = readFileBytes(folder / "CLIENTI.DBF");
+    expectKept("CLIENTI.DBF", folder / "CLIENTI.2.DBF");
+    AGGIORNADATABASE();
+    EXPECT_EQ(readFileBytes(folder / "CLIENTI.1.DBF"), first);
+    EXPECT_EQ(readFileBytes(folder / "CLIENTI.2.DBF"), second);
+}
+
+// Differences no version of the program ever made: damage to a field's
+// descriptor, which a rebuild would turn into a field lost in every record.
+TEST_F(Upgrade, AStructureNoVersionWroteIsRefusedAndLeftAsItIs) {
+    makeTable(folder / "FATTURE", invoiceSchema(),
+              {{{"NUMERO", 1.0}, {"IMPOR04", 12.5}, {"ALIQIVA", 22.0}},
+               {{"NUMERO", 2.0}, {"IMPOR04", 7.0}, {"ALIQIVA", 22.0}}});
+    const std::string good = readFileBytes(folder / "FATTURE.DBF");
+    auto descriptor = [](const char* name) {
+        const Schema& s = invoiceSchema();
+        auto it = std::find_if(s.begin(), s.end(), [&](const FieldDesc& f) { return f.name == name; });
+        return 32 * static_cast<size_t>(it - s.begin() + 1);
+    };
+    struct Case {
+        const char* damage;
+        size_t at;
+        char byte;
+    };
+    const Case cases[] = {
+        {"a letter of a name", descriptor("IMPOR04") + 4, 'Q'},
+        {"a name cut short", descriptor("IMPOR04") + 5, '\0'},
+        {"a name made another field's", descriptor("IMPOR04") + 6, '5'},
+        {"a name with a byte no name has", descriptor("ALIQIVA") + 3, '\x01'},
+        {"a number become a flag", descriptor("IMPOR04") + 11, 'L'},
+        {"a number become a float", descriptor("IMPOR04") + 11, 'F'},
+        {"a date become a number", descriptor("DATA") + 11, 'N'},
+        {"a text become a type no version used", descriptor("CLIENTE") + 11, 'A'},
+        {"decimals lost", descriptor("IMPOR01") + 17, '\0'},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        bytes[c.at] = c.byte;
+        writeFileBytes(folder / "FATTURE.DBF", bytes);
+        user.expectMessage("Il file " + folder / "FATTURE.DBF" + " risulta corrotto.");
+        EXPECT_FALSE(AGGIORNADATABASE(folder / "FATTURE")) << c.damage;
+        user.finish();
+        EXPECT_EQ(readFileBytes(folder / "FATTURE.DBF"), bytes) << c.damage;
+        EXPECT_FALSE(os::exists(folder / "FATTURE.1.DBF")) << c.damage;
+        EXPECT_FALSE(os::exists(folder / "TEMPDBF_.DBF")) << c.damage;
+    }
+}
+
 // A rename that fails for real: the table file is a mount point, which no
 // rename may replace.
 class MountedOver {
@@ -252,6 +321,7 @@ TEST_F(Upgrade, AFailedRenameLosesNothing) {
         EXPECT_THROW(AGGIORNADATABASE(), ProgramEnd);
     }
     EXPECT_EQ(readFileBytes(folder / "CLIENTI.DBF"), before);
+    EXPECT_FALSE(os::exists(folder / "CLIENTI.1.DBF")) << "the table itself is still the original";
     WorkArea& rebuilt = open("TEMPDBF_");
     EXPECT_EQ(rebuilt.structure(), customerSchema());
     EXPECT_EQ(rebuilt.recordCount(), 2u);
