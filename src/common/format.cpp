@@ -94,16 +94,66 @@ std::string formatNumeric(double value, std::string_view templ, bool amountSepar
     return out;
 }
 
+void appendGroupedNumber(std::string& out, double value, int wholePlaces, int decimals, bool zeroBlank) {
+    // Lists print these by the hundred thousand: the text is written straight
+    // from the rounded units. Whatever the quick way cannot write exactly (odd
+    // widths, magnitudes where a double no longer holds every unit) goes
+    // through the template, which gives the same text by definition.
+    const double rounded = roundHalfAway(value, decimals);
+    const double magnitude = std::fabs(rounded);
+    constexpr double kExactUnits = 1e12;
+    if (wholePlaces < 1 || wholePlaces > 15 || decimals < 0 || decimals > 2 || !(magnitude < kExactUnits)) {
+        std::string templ = groupedPlaces(wholePlaces);
+        if (decimals > 0) templ += '.' + std::string(static_cast<size_t>(decimals), '9');
+        out += formatNumeric(value, templ, true, zeroBlank);
+        return;
+    }
+    const size_t width = static_cast<size_t>(wholePlaces + (wholePlaces - 1) / 3) +
+                         (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0);
+    const size_t start = out.size();
+    out.append(width, ' ');
+    if (zeroBlank && rounded == 0.0) return;
+    char* const text = out.data() + start;
+
+    const double scale = decimals == 0 ? 1.0 : decimals == 1 ? 10.0 : 100.0;
+    auto units = static_cast<unsigned long long>(std::llround(magnitude * scale));
+    size_t at = width;
+    for (int d = 0; d < decimals; ++d, units /= 10) text[--at] = static_cast<char>('0' + units % 10);
+    const size_t comma = decimals > 0 ? --at : width;
+    if (decimals > 0) text[comma] = ',';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) text[--at] = '.';
+        text[--at] = static_cast<char>('0' + units % 10);
+        units /= 10;
+        ++digits;
+    } while (units > 0 && digits < wholePlaces);
+    // The sign needs a blank place before the first digit.
+    const bool overflow = units > 0 || (rounded < 0 && digits == wholePlaces);
+    if (overflow) {
+        for (size_t p = 0; p < width; ++p)
+            if (p != comma) text[p] = '*';
+    } else if (rounded < 0) {
+        text[at - 1] = '-';
+    }
+}
+
 std::string ZSTR(double value, int places) {
-    return formatNumeric(value, groupedPlaces(places), true, true);
+    std::string out;
+    appendGroupedNumber(out, value, places, 0, true);
+    return out;
 }
 
 std::string ENSTR(double value, int places) {
-    return formatNumeric(value, groupedPlaces(places - 2) + ".99", true, false);
+    std::string out;
+    appendGroupedNumber(out, value, places - 2, 2, false);
+    return out;
 }
 
 std::string EZSTR(double value, int places) {
-    return formatNumeric(value, groupedPlaces(places - 2) + ".99", true, true);
+    std::string out;
+    appendGroupedNumber(out, value, places - 2, 2, true);
+    return out;
 }
 
 std::string numberText(double value) {

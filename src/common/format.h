@@ -18,6 +18,9 @@ std::string ZSTR(double value, int places = 3);
 std::string ENSTR(double value, int places);
 // As ENSTR, but the whole field is blank when the value is zero.
 std::string EZSTR(double value, int places);
+// The text of ZSTR (no decimals) and of ENSTR and EZSTR (two), at the end of
+// `out`: `wholePlaces` integer places grouped by ".", "," before the decimals.
+void appendGroupedNumber(std::string& out, double value, int wholePlaces, int decimals, bool zeroBlank);
 // Decimal text without leading blanks, "." as decimal point, as many decimals as
 // the value carries (none for a whole number): "4.5", "22", "-0.25".
 std::string numberText(double value);

@@ -1,10 +1,13 @@
 #include "platform/cp1252.h"
 #include "common/format.h"
+#include "common/numeric_template.h"
 #include "common/round.h"
 
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <vector>
 
 namespace vardo {
 namespace {
@@ -62,6 +65,41 @@ TEST(WholeNumberText, InvoiceNumbersAndGroups) {
     };
     for (const auto& r : rows) EXPECT_EQ(ZSTR(r.value, r.places), r.expected) << r.value;
     EXPECT_EQ(ZSTR(12), " 12");
+}
+
+// The amount and number texts are written without their template; the
+// template formatter stays the reference they must match byte for byte.
+TEST(GroupedNumberText, SameAsTheTemplate) {
+    const std::string templates[] = {"999", "999,999", "99,999,999", "99,999,999,999", "999,999,999,999,999"};
+    std::vector<double> values = {0,       0.004,        -0.004,      0.005,         -0.005,         0.5,
+                                  1.005,   -2.675,       2.675,       1234.5,        -1234.5,        99.995,
+                                  999.5,   -999.5,       1000,        -99999999.99,  999999999.994,  999999999.995,
+                                  1e11,    -1e11,        99999999999.99, 123456789012.345, 1e12, -1e12,
+                                  1e15,    1e300,        -1e300,      4.0000000001,  0.015,          0.025};
+    // Every cent from -20 to 20, and amounts that are sums of line amounts.
+    for (int cents = -2000; cents <= 2000; ++cents) values.push_back(cents / 100.0);
+    uint64_t seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double magnitude = std::pow(10.0, static_cast<double>(seed >> 40) / (1 << 24) * 13.0 - 2.0);
+        const double value = (seed & 1 ? -1 : 1) * magnitude;
+        values.push_back(value);
+        values.push_back(roundCents(value) + 0.005);
+        values.push_back(3 * (std::round(value * 100) / 100) * 1.22);
+    }
+    for (const std::string& whole : templates) {
+        const int wholePlaces = static_cast<int>(whole.size() - whole.size() / 4);
+        for (int decimals = 0; decimals <= 2; ++decimals) {
+            const std::string templ = whole + (decimals ? "." + std::string(static_cast<size_t>(decimals), '9') : "");
+            for (double v : values)
+                for (bool zeroBlank : {false, true}) {
+                    std::string got = "x";
+                    appendGroupedNumber(got, v, wholePlaces, decimals, zeroBlank);
+                    ASSERT_EQ(got, "x" + formatNumeric(v, templ, true, zeroBlank))
+                        << std::setprecision(17) << v << " in " << templ << (zeroBlank ? " blank zero" : "");
+                }
+        }
+    }
 }
 
 TEST(SettingsText, EveryKindOfValue) {
