@@ -1,6 +1,7 @@
 #include "cli/list_command.h"
 
 #include <charconv>
+#include <vector>
 
 #include "invoice/invoice_grid.h"
 #include "invoice/invoice_file.h"
@@ -26,24 +27,52 @@ int refuse(const std::string& message) {
     return 1;
 }
 
+// The invoice's line as printed: its cells between tabs, in UTF-8.
+void appendLine(std::string& out, InvoiceRow& row) {
+    for (int c = 0; c < kInvoiceColumns - 1; ++c) {
+        std::string& cell = row[static_cast<size_t>(c)];
+        if (c > 0) out += '\t';
+        if (kInvoiceColumnSpecs[static_cast<size_t>(c)].bitmap) {
+            out += cell == "SELECT" ? 'x' : ' ';
+            continue;
+        }
+        // A tab or line end typed into a field would split the invoice's
+        // line or shift its columns: each shows as a blank.
+        for (char& ch : cell)
+            if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
+        appendCp1252AsUtf8(out, cell);
+    }
+    out += '\n';
+}
+
 void printRows(std::FILE* out) {
     WorkArea& t = db().current();
-    const InvoiceFigureFields fields(t);
-    for (t.goTop(); !t.eof(); t.skip()) {
-        InvoiceRow row = invoiceRow(t.record(), fields);
-        std::string line;
-        for (int c = 0; c < kInvoiceColumns - 1; ++c) {
-            const std::string& cell = row[static_cast<size_t>(c)];
-            if (c > 0) line += '\t';
-            const size_t start = line.size();
-            line += kInvoiceColumnSpecs[static_cast<size_t>(c)].bitmap ? (cell == "SELECT" ? "x" : " ") : cell;
-            // A tab or line end typed into a field would split the invoice's
-            // line or shift its columns: each shows as a blank.
-            for (size_t i = start; i < line.size(); ++i)
-                if (line[i] == '\t' || line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+    const InvoiceRowFields fields(t);
+    // One pass over the file, in large blocks, writes every live invoice's
+    // line; they are printed in the order of the window.
+    std::string lines;
+    lines.reserve(static_cast<size_t>(t.recordCount()) * 192); // about one line's length
+    std::vector<size_t> lineEnd = {0}; // by record number
+    InvoiceRow row;
+    t.scan([&](const Record& invoice) {
+        if (!invoice.deleted()) {
+            fillInvoiceRow(invoice, fields, row);
+            appendLine(lines, row);
         }
-        std::fprintf(out, "%s\n", cp1252ToUtf8(line).c_str());
+        lineEnd.push_back(lines.size());
+    });
+    const Order& order = *t.controllingOrder();
+    std::string chunk;
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+        const uint32_t r = order.recnoAt(pos);
+        if (r >= lineEnd.size()) continue;
+        chunk.append(lines, lineEnd[r - 1], lineEnd[r] - lineEnd[r - 1]);
+        if (chunk.size() >= (1 << 16)) {
+            std::fwrite(chunk.data(), 1, chunk.size(), out);
+            chunk.clear();
+        }
     }
+    std::fwrite(chunk.data(), 1, chunk.size(), out);
 }
 
 } // namespace

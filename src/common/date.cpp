@@ -119,9 +119,13 @@ std::string Date::dmy() const {
     if (empty()) return "  /  /    ";
     int y, m, d;
     fromJdn(jdn_, y, m, d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
-    return buf;
+    // Lists write three dates a line: the digits go straight in (a date's
+    // year is 1 to 9999).
+    const char text[] = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10), '/',
+                         static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '/',
+                         static_cast<char>('0' + y / 1000), static_cast<char>('0' + y / 100 % 10),
+                         static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
+    return std::string(text, sizeof text);
 }
 
 std::string Date::listText() const { return empty() ? std::string(8, ' ') : dmy(); }

@@ -22,32 +22,47 @@ const std::array<InvoiceColumnSpec, kInvoiceColumns> kInvoiceColumnSpecs = {{
     {"", 0, Align::Left, false},
 }};
 
+InvoiceRowFields::InvoiceRowFields(const WorkArea& t)
+    : figures(t),
+      number(t.fieldPos("NUMERO")),
+      customer(t.fieldPos("CLIENTE")),
+      date(t.fieldPos("DATA")),
+      paid(t.fieldPos("SALDATO")),
+      paidOn(t.fieldPos("DATAPAG")),
+      paidOnAgain(t.fieldPos("DATAPAG2")),
+      exported(t.fieldPos("XML")) {}
+
 InvoiceRow invoiceRow() {
     const WorkArea& t = db().current();
-    return invoiceRow(t.record(), InvoiceFigureFields(t));
+    return invoiceRow(t.record(), InvoiceRowFields(t));
 }
 
-InvoiceRow invoiceRow(const Record& t, const InvoiceFigureFields& fields) {
+InvoiceRow invoiceRow(const Record& invoice, const InvoiceRowFields& fields) {
+    InvoiceRow row;
+    fillInvoiceRow(invoice, fields, row);
+    return row;
+}
+
+void fillInvoiceRow(const Record& t, const InvoiceRowFields& fields, InvoiceRow& row) {
+    for (std::string& cell : row) cell.clear();
+    const double number = asNumber(t.get(fields.number));
+    if (number == 0)
+        row[0] = "P";
+    else
+        row[0] = trim(ZSTR(number, 3));
+    row[1] = t.stored(fields.customer);
+    row[2] = asDate(t.get(fields.date)).listText();
     // One computation gives the figures of every amount column of the row.
-    InvoiceAmounts a = computeAmounts(fields.read(t));
-    double number = t.number("NUMERO");
-    auto amount = [](double v) { return EZSTR(v, 13); };
-    auto flag = [](bool on) { return std::string(on ? "SELECT" : "NOSELECT"); };
-    return {
-        number == 0 ? std::string("P") : trim(ZSTR(number, 3)),
-        t.text("CLIENTE"),
-        t.date("DATA").listText(),
-        amount(a.lines),
-        amount(a.inps),
-        amount(a.taxable),
-        amount(a.vat),
-        amount(a.withholding),
-        amount(a.net),
-        flag(t.text("SALDATO") == std::string(1, kPaidMarker)),
-        t.date("DATAPAG").listText() + "   " + t.date("DATAPAG2").listText(),
-        flag(t.logical("XML")),
-        std::string(),
-    };
+    const InvoiceAmounts a = computeAmounts(fields.figures.read(t));
+    int column = 3;
+    for (double amount : {a.lines, a.inps, a.taxable, a.vat, a.withholding, a.net})
+        appendGroupedNumber(row[static_cast<size_t>(column++)], amount, 11, 2, true); // EZSTR(amount, 13)
+    auto flag = [](bool on) { return on ? "SELECT" : "NOSELECT"; };
+    row[kPaidColumn] = flag(t.stored(fields.paid) == std::string_view(&kPaidMarker, 1));
+    row[10] = asDate(t.get(fields.paidOn)).listText();
+    row[10] += "   ";
+    row[10] += asDate(t.get(fields.paidOnAgain)).listText();
+    row[kExportedColumn] = flag(asBool(t.get(fields.exported)));
 }
 
 } // namespace vardo

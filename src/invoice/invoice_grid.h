@@ -19,9 +19,19 @@ inline constexpr int kExportedColumn = 11; // "XML"
 // The cells of the current record; bitmap columns hold "SELECT" or "NOSELECT".
 using InvoiceRow = std::array<std::string, kInvoiceColumns>;
 InvoiceRow invoiceRow();
-// The cells of an invoice, with the amount fields of its table looked up
-// once for a pass over many.
-InvoiceRow invoiceRow(const Record& invoice, const InvoiceFigureFields& fields);
+
+// Where an invoice table keeps the fields of its row: looked up once, for a
+// pass over many invoices.
+struct InvoiceRowFields {
+    explicit InvoiceRowFields(const WorkArea& table);
+    InvoiceFigureFields figures;
+    int number, customer, date, paid, paidOn, paidOnAgain, exported;
+};
+// The cells of an invoice.
+InvoiceRow invoiceRow(const Record& invoice, const InvoiceRowFields& fields);
+// The same into `row`, whose cells keep their room from one invoice to the
+// next, for a pass over many.
+void fillInvoiceRow(const Record& invoice, const InvoiceRowFields& fields, InvoiceRow& row);
 
 struct InvoiceColumnSpec {
     const char* title;

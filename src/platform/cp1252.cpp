@@ -40,15 +40,22 @@ char32_t cp1252ToCodePoint(unsigned char byte) {
 }
 
 std::string cp1252ToUtf8(std::string_view cp) {
-    // Most texts are plain ASCII, the same bytes in both: copied whole, and
-    // only from the first other byte on converted one by one.
-    size_t ascii = 0;
-    while (ascii < cp.size() && static_cast<unsigned char>(cp[ascii]) < 0x80) ++ascii;
-    std::string out(cp.substr(0, ascii));
-    if (ascii == cp.size()) return out;
-    out.reserve(cp.size() + cp.size() / 4);
-    for (unsigned char c : cp.substr(ascii)) appendUtf8(out, cp1252ToCodePoint(c));
+    std::string out;
+    appendCp1252AsUtf8(out, cp);
     return out;
+}
+
+void appendCp1252AsUtf8(std::string& out, std::string_view cp) {
+    // Most texts are plain ASCII, the same bytes in both: each run of it is
+    // copied whole, and only the other bytes converted one by one.
+    while (!cp.empty()) {
+        size_t ascii = 0;
+        while (ascii < cp.size() && static_cast<unsigned char>(cp[ascii]) < 0x80) ++ascii;
+        out.append(cp.data(), ascii);
+        cp.remove_prefix(ascii);
+        for (; !cp.empty() && static_cast<unsigned char>(cp.front()) >= 0x80; cp.remove_prefix(1))
+            appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(cp.front())));
+    }
 }
 
 std::string utf8ToCp1252(std::string_view in) {

@@ -12,6 +12,8 @@ namespace vardo {
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
 std::string cp1252ToUtf8(std::string_view cp);
+// The same, written at the end of `out`.
+void appendCp1252AsUtf8(std::string& out, std::string_view cp);
 // UTF-8 to Windows-1252; characters the code page lacks, and malformed
 // sequences, become "?".
 std::string utf8ToCp1252(std::string_view utf8);

@@ -371,23 +371,24 @@ uint32_t DbfFile::recordCount() {
     return count_;
 }
 
-const char* DbfFile::record(uint32_t r, char* buffer) {
-    const uint64_t offset = headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
+const char* DbfFile::records(uint32_t first, uint32_t count, char* buffer) {
+    const uint64_t offset = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
+    const size_t length = static_cast<size_t>(count) * recordLength_;
     const char* bytes = buffer;
-    if (offset + recordLength_ <= view_.length()) {
+    if (offset + length <= view_.length()) {
         bytes = view_.data() + offset;
         // Another instance may change a shared record at any moment: the
         // caller gets it as it was when read.
-        if (shared_) bytes = static_cast<const char*>(std::memcpy(buffer, bytes, recordLength_));
+        if (shared_) bytes = static_cast<const char*>(std::memcpy(buffer, bytes, length));
     } else {
         size_t got = 0;
-        if (int err = file_.readAt(offset, buffer, recordLength_, got))
-            throw fileError(EG_READ, err, path_);
-        if (got != recordLength_) raiseCorrupt(path_);
+        if (int err = file_.readAt(offset, buffer, length, got)) throw fileError(EG_READ, err, path_);
+        if (got != length) raiseCorrupt(path_);
     }
     // Every record begins with its deletion flag; anything else there means
     // the records are not where the header says.
-    if (bytes[0] != ' ' && bytes[0] != '*') raiseCorrupt(path_);
+    for (size_t at = 0; at < length; at += recordLength_)
+        if (bytes[at] != ' ' && bytes[at] != '*') raiseCorrupt(path_);
     return bytes;
 }
 

@@ -96,7 +96,12 @@ public:
     // The bytes of record r (1-based, r <= recordCount()): straight from the
     // view for an exclusive table, copied into `buffer` (recordLength bytes)
     // otherwise. The bytes stay valid until the next append or pack.
-    const char* record(uint32_t r, char* buffer);
+    const char* record(uint32_t r, char* buffer) { return records(r, 1, buffer); }
+    // The bytes of `count` records from record `first` on, one after another,
+    // in one piece: as record() does, with `buffer` holding count *
+    // recordLength bytes, so that a pass over the table reads it in large
+    // blocks instead of a record at a time.
+    const char* records(uint32_t first, uint32_t count, char* buffer);
     // The value of a field of a record's bytes; memo fields read their text.
     Value value(size_t field, const char* record) const;
 

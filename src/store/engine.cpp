@@ -411,31 +411,46 @@ void WorkArea::put(int pos, const Value& value) {
 
 // --- orders -------------------------------------------------------------------------------
 
+void WorkArea::scan(const std::function<void(const Record&)>& visit) {
+    requireTable();
+    constexpr size_t kBlockBytes = 1 << 18;
+    const size_t length = table_.recordLength();
+    const uint32_t perBlock = static_cast<uint32_t>(std::max<size_t>(1, kBlockBytes / length));
+    std::vector<char> block;
+    const uint32_t count = table_.recordCount();
+    for (uint32_t first = 1; first <= count; first += perBlock) {
+        const uint32_t n = std::min(perBlock, count - first + 1);
+        block.resize(static_cast<size_t>(n) * length);
+        const char* bytes = table_.records(first, n, block.data());
+        for (uint32_t i = 0; i < n; ++i) visit(Record(*this, bytes + static_cast<size_t>(i) * length, first + i));
+    }
+}
+
 void WorkArea::buildEntries(Order& order, bool useCurrentOrder) {
     std::string keys, key;
     std::vector<uint32_t> recnos;
-    // Each record is read once, into the buffer of the current one (read
-    // again at the end) or straight from the file's view.
-    auto consider = [&](uint32_t r) {
-        const Record rec(*this, table_.record(r, read_.data()), r);
+    auto consider = [&](const Record& rec) {
         if (rec.deleted() || !order.accepts(rec)) return;
         order.keyOf(rec, key);
         keys += key;
-        recnos.push_back(r);
+        recnos.push_back(rec.recno());
     };
-    const uint32_t count = table_.recordCount();
     if (Order* o = controlling(); useCurrentOrder && o) {
+        const uint32_t count = table_.recordCount();
         std::vector<uint32_t> inOrder;
         for (size_t pos = 0; pos < o->size(); ++pos) inOrder.push_back(o->recnoAt(pos));
+        // Each record is read once, into the buffer of the current one (read
+        // again at the end) or straight from the file's view.
         for (uint32_t r : inOrder)
-            if (r <= count) consider(r);
+            if (r <= count) consider(Record(*this, table_.record(r, read_.data()), r));
+        reload();
     } else {
-        keys.reserve(static_cast<size_t>(count) * order.keyLength());
+        const size_t count = table_.knownCount();
+        keys.reserve(count * order.keyLength());
         recnos.reserve(count);
-        for (uint32_t r = 1; r <= count; ++r) consider(r);
+        scan(consider);
     }
     order.assign(std::move(keys), std::move(recnos));
-    reload();
 }
 
 void WorkArea::createOrder(const std::string& bag, const std::string& tag,

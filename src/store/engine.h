@@ -64,6 +64,12 @@ public:
     // moves or its record changes.
     Record record() const { return {*this, current_, recno_}; }
 
+    // Every record of the file in physical order, those marked deleted too,
+    // read in large blocks: the pass of a reader of the whole table, each
+    // record read once (a shared table's as it was when its block was read).
+    // The current record does not move.
+    void scan(const std::function<void(const Record&)>& visit);
+
     // --- records --------------------------------------------------------------
     // A blank record at the end, made current. Shared: under the append lock,
     // leaving the new record locked; when that cannot be had the network-error
@@ -131,6 +137,9 @@ public:
     uint32_t keyPosition();
     // The record at key place n of the controlling order; the end position when none.
     void goKeyPosition(uint32_t n);
+    // The controlling order itself, for a pass that reads the records on its
+    // own (scan) and takes them in its order; null in physical order.
+    const Order* controllingOrder() const { return orderAt(0); }
 
     // --- locks: true on success, at once; never waiting -----------------------
     bool fileLock();

@@ -7,6 +7,8 @@
 #include "cli/run_cli.h"
 #include "common/settings.h"
 #include "invoice/amounts.h"
+#include "invoice/invoice_grid.h"
+#include "platform/cp1252.h"
 #include "store/engine.h"
 #include "store/password.h"
 #include "store/schemas.h"
@@ -101,6 +103,37 @@ TEST_F(ListCommand, TabsAndLineEndsInAFieldKeepOneLinePerInvoice) {
     for (const std::string& line : lines)
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
     EXPECT_NE(r.out.find("Neri Spa  sede"), std::string::npos) << r.out;
+}
+
+// More invoices than one read of the file takes, with accented names, credit
+// notes and deleted ones: every line is the window's row of that invoice, in
+// the window's order.
+TEST_F(ListCommand, ManyInvoicesListAsTheWindowShowsThem) {
+    DBOPEN(true, file(), "FATT", false, false);
+    for (int i = 0; i < 600; ++i) {
+        add(i % 37, (i % 3 ? "Società Però n. "_cp : "Ditta \x80 ") + std::to_string(i), Date::ymd(2020 + i % 4, 1 + i % 12, 1 + i % 28),
+            (i % 5 ? 1 : -1) * (i * 1234.565 + 0.005), i % 2, i % 3 == 0);
+        if (i % 7 == 0) db().current().markDeleted();
+    }
+    CLOSEALL();
+    Result r = runCli("elenco '" + file() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    std::string expected;
+    DBOPEN(true, file(), "FATT", true, true);
+    buildInvoiceIndex(file(), true);
+    for (WorkArea& t = db().current(); !t.eof(); t.skip()) {
+        const InvoiceRow row = invoiceRow();
+        std::string line;
+        for (int c = 0; c < kInvoiceColumns - 1; ++c) {
+            if (c > 0) line += '\t';
+            line += kInvoiceColumnSpecs[static_cast<size_t>(c)].bitmap ? (row[c] == "SELECT" ? "x" : " ") : row[c];
+        }
+        expected += cp1252ToUtf8(line) + "\n";
+    }
+    CLOSEALL();
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3 + 600 - 86);
+    EXPECT_EQ(r.out, expected);
 }
 
 TEST_F(ListCommand, RefusesWhatAnOpenRefuses) {

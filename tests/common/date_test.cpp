@@ -44,6 +44,9 @@ TEST(DateText, ShownListedAndStored) {
     EXPECT_EQ(d.storage(), "20240305");
     EXPECT_EQ(Date::fromStorage("20240305"), d);
     EXPECT_EQ((std::tuple{d.year(), d.month(), d.day()}), (std::tuple{2024, 3, 5}));
+    for (auto [date, text] : {std::pair{Date::ymd(1, 1, 1), "01/01/0001"}, {Date::ymd(999, 12, 31), "31/12/0999"},
+                              {Date::ymd(9999, 10, 29), "29/10/9999"}})
+        EXPECT_EQ(date.dmy(), text);
 
     const Date empty;
     EXPECT_EQ(empty.dmy(), "  /  /    ");
