@@ -48,24 +48,26 @@ void appendLine(std::string& out, InvoiceRow& row) {
 void printRows(std::FILE* out) {
     WorkArea& t = db().current();
     const InvoiceRowFields fields(t);
-    // One pass over the file, in large blocks, writes every live invoice's
-    // line; they are printed in the order of the window.
+    // One pass over the file, in large blocks, gathers the window's order and
+    // writes every invoice's line; the lines are then printed in that order.
+    const size_t count = t.recordCount();
+    Order order = invoiceOrder(t.structure());
+    OrderEntries entries(order, count);
     std::string lines;
-    lines.reserve(static_cast<size_t>(t.recordCount()) * 192); // about one line's length
+    lines.reserve(count * 192); // about one line's length
     std::vector<size_t> lineEnd = {0}; // by record number
     InvoiceRow row;
     t.scan([&](const Record& invoice) {
-        if (!invoice.deleted()) {
+        if (entries.add(invoice)) {
             fillInvoiceRow(invoice, fields, row);
             appendLine(lines, row);
         }
         lineEnd.push_back(lines.size());
     });
-    const Order& order = *t.controllingOrder();
+    entries.assignToOrder();
     std::string chunk;
     for (size_t pos = 0; pos < order.size(); ++pos) {
         const uint32_t r = order.recnoAt(pos);
-        if (r >= lineEnd.size()) continue;
         chunk.append(lines, lineEnd[r - 1], lineEnd[r] - lineEnd[r - 1]);
         if (chunk.size() >= (1 << 16)) {
             std::fwrite(chunk.data(), 1, chunk.size(), out);
@@ -78,7 +80,7 @@ void printRows(std::FILE* out) {
 } // namespace
 
 int withInvoiceFile(const std::string& argument, const std::string& password,
-                    const std::function<int()>& body) {
+                    const std::function<int()>& body, bool indexed) {
     auto path = tablePathOf(FULLNAME(argument));
     if (!path) return refuse(kOnlyDbf);
     const std::string file = withoutExtension(*path);
@@ -102,7 +104,7 @@ int withInvoiceFile(const std::string& argument, const std::string& password,
             return;
         }
         // The index lives in the temporary folder and goes with the table.
-        buildInvoiceIndex(file, true);
+        if (indexed) buildInvoiceIndex(file, true);
         result = body();
     });
     CLOSEALL();
@@ -140,10 +142,13 @@ bool findInvoice(int number, int year) {
 }
 
 int listInvoices(const std::string& argument, const std::string& password, std::FILE* out) {
-    return withInvoiceFile(argument, password, [out] {
-        printRows(out);
-        return 0;
-    });
+    return withInvoiceFile(
+        argument, password,
+        [out] {
+            printRows(out);
+            return 0;
+        },
+        false);
 }
 
 } // namespace vardo

@@ -9,11 +9,12 @@
 namespace vardo {
 
 // Opens the invoice file named on the command line for reading only, shared,
-// with nothing written beside it, its invoices in the order of its window, and
-// runs `body` on it as the current table. Returns the body's exit code, or 1
-// after the message saying why the file could not be read.
+// with nothing written beside it, and runs `body` on it as the current table:
+// with `indexed`, its invoices in the order of its window; without, in the
+// order of the file, for a body that orders them itself. Returns the body's
+// exit code, or 1 after the message saying why the file could not be read.
 int withInvoiceFile(const std::string& path, const std::string& password,
-                    const std::function<int()>& body);
+                    const std::function<int()>& body, bool indexed = true);
 
 // The invoice number a command line names; 0 after the message when it is not one.
 int invoiceNumberArgument(const std::string& text);

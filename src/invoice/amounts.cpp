@@ -49,12 +49,12 @@ InvoiceFigureFields::InvoiceFigureFields(const WorkArea& t)
 InvoiceFigures InvoiceFigureFields::read(const Record& invoice) const {
     InvoiceFigures f;
     for (int i = 0; i < 10; ++i) {
-        f.quantity[i] = asNumber(invoice.get(quantity_[i]));
-        f.amount[i] = asNumber(invoice.get(amount_[i]));
+        f.quantity[i] = invoice.number(quantity_[i]);
+        f.amount[i] = invoice.number(amount_[i]);
     }
-    f.inpsRate = asNumber(invoice.get(inpsRate_));
-    f.vatRate = asNumber(invoice.get(vatRate_));
-    f.withholdingRate = asNumber(invoice.get(withholdingRate_));
+    f.inpsRate = invoice.number(inpsRate_);
+    f.vatRate = invoice.number(vatRate_);
+    f.withholdingRate = invoice.number(withholdingRate_);
     f.withholding = !trim(invoice.stored(withholding_)).empty();
     f.euCustomer = asBool(invoice.get(euCustomer_));
     f.vatNumber = invoice.stored(vatNumber_);

@@ -45,7 +45,7 @@ InvoiceRow invoiceRow(const Record& invoice, const InvoiceRowFields& fields) {
 
 void fillInvoiceRow(const Record& t, const InvoiceRowFields& fields, InvoiceRow& row) {
     for (std::string& cell : row) cell.clear();
-    const double number = asNumber(t.get(fields.number));
+    const double number = t.number(fields.number);
     if (number == 0)
         row[0] = "P";
     else

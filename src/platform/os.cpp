@@ -291,7 +291,7 @@ void File::unlockRegion(uint64_t off, uint64_t len) {
 SysError FileView::map(const File& file, uint64_t length) {
     unmap();
     if (length == 0) return Ok;
-    void* p = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE,
+    void* p = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED,
                      file.fd_, 0);
     if (p == MAP_FAILED) return fromErrno(errno);
     data_ = static_cast<const char*>(p);

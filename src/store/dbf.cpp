@@ -375,10 +375,11 @@ const char* DbfFile::records(uint32_t first, uint32_t count, char* buffer) {
     const uint64_t offset = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
     const size_t length = static_cast<size_t>(count) * recordLength_;
     const char* bytes = buffer;
-    if (offset + length <= view_.length()) {
+    // Another instance may change a shared record at any moment: the caller
+    // gets it as it was when read. A shared block is read as cat reads,
+    // without bringing its pages into the view.
+    if (offset + length <= view_.length() && (!shared_ || count == 1)) {
         bytes = view_.data() + offset;
-        // Another instance may change a shared record at any moment: the
-        // caller gets it as it was when read.
         if (shared_) bytes = static_cast<const char*>(std::memcpy(buffer, bytes, length));
     } else {
         size_t got = 0;

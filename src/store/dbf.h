@@ -100,7 +100,8 @@ public:
     // The bytes of `count` records from record `first` on, one after another,
     // in one piece: as record() does, with `buffer` holding count *
     // recordLength bytes, so that a pass over the table reads it in large
-    // blocks instead of a record at a time.
+    // blocks instead of a record at a time. A record that does not begin with
+    // its deletion flag raises the corrupt-file error.
     const char* records(uint32_t first, uint32_t count, char* buffer);
     // The value of a field of a record's bytes; memo fields read their text.
     Value value(size_t field, const char* record) const;

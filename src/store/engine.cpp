@@ -396,6 +396,11 @@ std::string_view Record::stored(int pos) const {
     return {bytes_ + area_->table_.fieldOffset(index), static_cast<size_t>(area_->table_.fields()[index].width)};
 }
 
+double Record::number(int pos) const {
+    const std::string_view bytes = stored(pos);
+    return area_->field(pos).type == 'N' ? numberOfText(bytes) : 0.0;
+}
+
 Value Record::get(std::string_view name) const {
     return area_->valueAt(area_->requireField(name), bytes_);
 }
@@ -427,30 +432,22 @@ void WorkArea::scan(const std::function<void(const Record&)>& visit) {
 }
 
 void WorkArea::buildEntries(Order& order, bool useCurrentOrder) {
-    std::string keys, key;
-    std::vector<uint32_t> recnos;
-    auto consider = [&](const Record& rec) {
-        if (rec.deleted() || !order.accepts(rec)) return;
-        order.keyOf(rec, key);
-        keys += key;
-        recnos.push_back(rec.recno());
-    };
     if (Order* o = controlling(); useCurrentOrder && o) {
         const uint32_t count = table_.recordCount();
+        OrderEntries entries(order, o->size());
         std::vector<uint32_t> inOrder;
         for (size_t pos = 0; pos < o->size(); ++pos) inOrder.push_back(o->recnoAt(pos));
         // Each record is read once, into the buffer of the current one (read
         // again at the end) or straight from the file's view.
         for (uint32_t r : inOrder)
-            if (r <= count) consider(Record(*this, table_.record(r, read_.data()), r));
+            if (r <= count) entries.add(Record(*this, table_.record(r, read_.data()), r));
+        entries.assignToOrder();
         reload();
     } else {
-        const size_t count = table_.knownCount();
-        keys.reserve(count * order.keyLength());
-        recnos.reserve(count);
-        scan(consider);
+        OrderEntries entries(order, table_.knownCount());
+        scan([&](const Record& record) { entries.add(record); });
+        entries.assignToOrder();
     }
-    order.assign(std::move(keys), std::move(recnos));
 }
 
 void WorkArea::createOrder(const std::string& bag, const std::string& tag,

@@ -138,6 +138,23 @@ void Order::assign(std::string keys, std::vector<uint32_t> recnos) {
     changed_ = true;
 }
 
+OrderEntries::OrderEntries(Order& order, size_t expected) : order_(order) {
+    keys_.reserve(expected * order.keyLength());
+    recnos_.reserve(expected);
+}
+
+bool OrderEntries::add(const Record& record) {
+    if (record.deleted() || !order_.accepts(record)) return false;
+    order_.keyOf(record, key_);
+    keys_ += key_;
+    recnos_.push_back(record.recno());
+    return true;
+}
+
+void OrderEntries::assignToOrder() {
+    order_.assign(std::move(keys_), std::move(recnos_));
+}
+
 size_t Order::placeOf(const Record& record) {
     std::string key;
     keyOf(record, key);

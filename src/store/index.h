@@ -98,4 +98,20 @@ private:
     bool changed_ = false;
 };
 
+// The entries of an order gathered in one pass over the records in physical
+// order, then handed to the order sorted.
+class OrderEntries {
+public:
+    OrderEntries(Order& order, size_t expected);
+    // Enters the record when it is live and meets the order's condition;
+    // true when it did.
+    bool add(const Record& record);
+    void assignToOrder();
+
+private:
+    Order& order_;
+    std::string keys_, key_;
+    std::vector<uint32_t> recnos_;
+};
+
 } // namespace vardo

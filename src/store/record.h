@@ -35,6 +35,10 @@ public:
     Value get(std::string_view name) const;
     // The field's bytes as stored, without decoding them (no copy is made).
     std::string_view stored(int pos) const;
+    // A numeric field's number as get(pos) gives it (0 for a field of
+    // another kind), decoded straight from the bytes, for passes that read
+    // many numbers of many records.
+    double number(int pos) const;
     std::string text(std::string_view name) const { return asText(get(name)); }
     double number(std::string_view name) const { return asNumber(get(name)); }
     Date date(std::string_view name) const { return asDate(get(name)); }

@@ -9,6 +9,8 @@ namespace vardo {
 
 namespace {
 
+constexpr const char* kInvoiceCondition = "!DELETED()";
+
 FieldDesc text(const char* name, int width) {
     return {name, 'C', width, 0};
 }
@@ -75,8 +77,12 @@ const Schema& netSchema() {
 }
 
 void buildInvoiceIndex(const std::string& bag, bool temporary) {
-    db().current().setOrderCondition({.text = "!DELETED()", .temporary = temporary});
+    db().current().setOrderCondition({.text = kInvoiceCondition, .temporary = temporary});
     ORDBUILD(bag, "", kInvoiceKey);
+}
+
+Order invoiceOrder(const Schema& fields) {
+    return Order("", kInvoiceKey, {}, {.text = kInvoiceCondition}, false, fields);
 }
 
 } // namespace vardo

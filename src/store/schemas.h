@@ -3,6 +3,7 @@
 // customer archive and the one-record table NET.
 
 #include "store/dbf.h"
+#include "store/index.h"
 
 #include <string>
 
@@ -25,5 +26,8 @@ inline constexpr const char* kInvoiceKey = "STR( YEAR( FIELD -> data ) ) + STR( 
 // Builds it on the current table into the bag (the invoice file's path), or
 // into the temporary folder, gone with the table, when asked.
 void buildInvoiceIndex(const std::string& bag, bool temporary = false);
+// The same index as an order of its own, for a reader that passes over the
+// table by itself (OrderEntries) and takes the invoices in its order.
+Order invoiceOrder(const Schema& fields);
 
 } // namespace vardo

@@ -109,6 +109,7 @@ TEST_F(TableFormat, StoredBytesReadBackAsTheirValues) {
         writeFileBytes(folder / "T.DBF", rawTable({c.field}, {" " + c.stored}));
         DBOPEN(true, "T", "", false, true);
         EXPECT_EQ(db().current().get(1), c.value) << c.field.type << " [" << c.stored << "]";
+        EXPECT_EQ(db().current().record().number(1), asNumber(c.value)) << c.field.type << " [" << c.stored << "]";
         DBCLOSE();
     }
 }
