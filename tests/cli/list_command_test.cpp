@@ -136,6 +136,19 @@ TEST_F(ListCommand, ManyInvoicesListAsTheWindowShowsThem) {
     EXPECT_EQ(r.out, expected);
 }
 
+// A record between the first and the last that does not begin with its
+// deletion flag means the records are not where the header says: nothing is
+// listed, not even the lines before it.
+TEST_F(ListCommand, ARecordWithoutItsDeletionFlagRefusesTheFile) {
+    std::string bytes = test::readFileBytes(folder / "FATTURE.DBF");
+    bytes[1858 + 1225] = 'X'; // the second of four
+    test::writeFileBytes(folder / "FATTURE.DBF", bytes);
+    Result r = runCli("elenco '" + file() + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Il file " + folder / "FATTURE.DBF" + " risulta corrotto.\n");
+}
+
 TEST_F(ListCommand, RefusesWhatAnOpenRefuses) {
     test::writeFileBytes(folder / "altro.DBF", test::readFileBytes(folder / "FATTURE.DBF"));
     test::writeFileBytes(folder / "altro.CFG", "[Vars]\r\nCFG_0001=CALTRO\r\n");
