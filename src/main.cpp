@@ -17,13 +17,5 @@ int main(int argc, char** argv) {
     vardo::QtUserInterface port;
     const std::string file = argc > 1 ? vardo::utf8ToCp1252(argv[1]) : std::string();
     const std::string password = argc > 2 ? vardo::utf8ToCp1252(argv[2]) : std::string();
-    int code = 0;
-    try {
-        vardo::INIT$();
-        code = vardo::MAIN(file, password, vardo::programCommands());
-    } catch (const vardo::ProgramEnd& end) {
-        code = end.exitCode;
-    }
-    vardo::runExitCleanup();
-    return code;
+    return vardo::RUN(file, password, vardo::programCommands());
 }

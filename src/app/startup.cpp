@@ -16,6 +16,8 @@
 #include "store/utilities.h"
 
 #include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace vardo {
 
@@ -109,10 +111,18 @@ std::string GETNEWFNAME() {
 
 void USER() {
     if (!os::exists(tableFile("NET."))) {
-        DBGEN("NET.", netSchema());
-        DBOPEN(true, "NET.", "NET", true, false);
-        DBAPP();
-        DBCLOSE("NET");
+        try {
+            DBGEN("NET.", netSchema());
+            DBOPEN(true, "NET.", "NET", true, false);
+            DBAPP();
+            DBCLOSE("NET");
+        } catch (...) {
+            // A NET without its record would stay so for good: the next
+            // start makes it again.
+            guarded([] { DBCLOSE("NET"); });
+            static_cast<void>(os::removeFile(tableFile("NET.")));
+            throw;
+        }
     }
     Instance& in = instance();
     const std::string folder = os::tempDirectory() + "/" + GETNEWFNAME();
@@ -128,7 +138,12 @@ void USER() {
 }
 
 void EXIT$() {
-    CLOSEALL();
+    // A table that cannot be closed has had its message; the run ends all the
+    // same, and its instance folder goes.
+    try {
+        guarded(CLOSEALL);
+    } catch (const ProgramEnd&) {
+    }
     Instance& in = instance();
     if (!in.folder.empty() && os::isDirectory(in.folder)) {
         in.user.close();
@@ -164,6 +179,31 @@ int MAIN(const std::string& file, const std::string& password, const Commands& c
     };
     ui().runFrame(frame.window);
     return 0;
+}
+
+int RUN(const std::string& file, const std::string& password, const Commands& commands) {
+    int code = 1;
+    auto handled = [&](const std::function<void()>& step) {
+        try {
+            guarded(step);
+        } catch (const ProgramEnd& end) {
+            code = end.exitCode;
+        } catch (const std::exception& e) {
+            VardoError error;
+            error.description = e.what();
+            try {
+                DEFERROR(error);
+            } catch (const ProgramEnd&) {
+            }
+            code = 1;
+        }
+    };
+    handled([&] {
+        INIT$();
+        code = MAIN(file, password, commands);
+    });
+    handled(runExitCleanup);
+    return code;
 }
 
 } // namespace vardo

@@ -15,6 +15,11 @@ void INIT$();
 // `file` and `password` come from the command line (both may be empty).
 // Returns the exit code.
 int MAIN(const std::string& file, const std::string& password, const Commands& commands);
+// The whole run as the entry point drives it: INIT$, MAIN and the exit
+// clean-up. An error that no step handled (a full disk under a write at
+// start-up, say) gets the error handler's message here rather than ending the
+// process with an abort. Returns the exit code.
+int RUN(const std::string& file, const std::string& password, const Commands& commands);
 // Writes the global settings file with its defaults when it does not exist.
 void MKCFG();
 // Sets up the instance: the NET table, the instance folder and its USER file.

@@ -220,7 +220,12 @@ void DbfFile::create(const std::string& path, const Schema& fields) {
     os::File file;
     if (int err = file.create(path, os::File::Share::Exclusive))
         throw fileError(EG_CREATE, err, path);
-    if (int err = file.writeAt(0, bytes.data(), bytes.size())) throw fileError(EG_WRITE, err, path);
+    if (int err = file.writeAt(0, bytes.data(), bytes.size())) {
+        // Half a header is no table: the name stays free for the next attempt.
+        file.close();
+        static_cast<void>(os::removeFile(path));
+        throw fileError(EG_WRITE, err, path);
+    }
 }
 
 void DbfFile::open(const std::string& path, bool shared, bool readOnly) {

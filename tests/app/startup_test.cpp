@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,44 @@ TEST(StartUp, AMissingFileOnTheCommandLineEndsTheProgram) {
         user.finish();
     }
     EXPECT_FALSE(fs::exists(folder / "VARDO!.CFG"));
+}
+
+// The disk fills up at each of the start-up's writes in turn (the settings,
+// the recent-files list, NET, the instance folder, the customer archive): the
+// program says so and ends, never aborts, and leaves no table half made, so
+// that the next start with room again goes through.
+TEST(StartUp, AFullDiskAtStartUpIsAMessageNeverAnAbort) {
+    for (rlim_t room : {0, 40, 80, 120, 400, 700}) {
+        SCOPED_TRACE("files may grow to " + std::to_string(room) + " bytes");
+        WorkFolder folder;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                ScriptedUser user;
+                user.answerEveryMessage();
+                std::signal(SIGXFSZ, SIG_IGN); // a full disk fails the write, it sends no signal
+                const rlimit limit{room, RLIM_INFINITY};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+                const int code = RUN("", "", Commands{});
+                _exit(code == 0 ? 0 : user.messages.empty() ? 4 : 1);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
+        if (room < 700) EXPECT_EQ(WEXITSTATUS(status), 1);
+
+        ScriptedUser user;
+        EXPECT_EQ(RUN("", "", Commands{}), 0);
+        EXPECT_EQ(fs::file_size(folder / "NET"), 32u * 2 + 2 + 2 + 1);
+        EXPECT_EQ(fs::file_size(folder / "CLIENTI.DBF"), 675u);
+        user.finish();
+    }
 }
 
 TEST(StartUp, CleanUpRemovesWritesLeftByAKilledProcess) {
