@@ -264,6 +264,8 @@ bool MODITAB(const std::string& path, const Schema& schema) {
         WorkArea& old = db().current();
 
         // The table as it was stays beside it, whatever the rebuild makes of it.
+        // A copy that an earlier run could not finish is not a copy.
+        os::removeStaleWrites(FULLPATH(old.path()));
         const std::string candidate = backupFile(path);
         if (int err = os::copyFile(old.path(), candidate))
             throw fileError(EG_WRITE, err, candidate, "MODITAB");

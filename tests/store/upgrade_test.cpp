@@ -246,10 +246,13 @@ TEST_F(Upgrade, EveryUpgradeKeepsItsOwnCopyOfTheOriginal) {
     AGGIORNADATABASE();
     makeTable("CLIENTI", old, {{{"RAGSOC", std::string("Bianchi")}}});
     const std::string second = readFileBytes(folder / "CLIENTI.DBF");
+    // What a copy cut short by a kill leaves behind goes before the next copy.
+    writeFileBytes(folder / "CLIENTI.2.DBF.~tmp999999", "cut");
     expectKept("CLIENTI.DBF", folder / "CLIENTI.2.DBF");
     AGGIORNADATABASE();
     EXPECT_EQ(readFileBytes(folder / "CLIENTI.1.DBF"), first);
     EXPECT_EQ(readFileBytes(folder / "CLIENTI.2.DBF"), second);
+    EXPECT_FALSE(os::exists(folder / "CLIENTI.2.DBF.~tmp999999"));
 }
 
 // Differences no version of the program ever made: damage to a field's
