@@ -59,9 +59,10 @@ void fillInvoiceRow(const Record& t, const InvoiceRowFields& fields, InvoiceRow&
         appendGroupedNumber(row[static_cast<size_t>(column++)], amount, 11, 2, true); // EZSTR(amount, 13)
     auto flag = [](bool on) { return on ? "SELECT" : "NOSELECT"; };
     row[kPaidColumn] = flag(t.stored(fields.paid) == std::string_view(&kPaidMarker, 1));
-    row[10] = asDate(t.get(fields.paidOn)).listText();
-    row[10] += "   ";
-    row[10] += asDate(t.get(fields.paidOnAgain)).listText();
+    std::string& paidOn = row[kPaidColumn + 1]; // "DATE PAGAMENTO"
+    paidOn = asDate(t.get(fields.paidOn)).listText();
+    paidOn += "   ";
+    paidOn += asDate(t.get(fields.paidOnAgain)).listText();
     row[kExportedColumn] = flag(asBool(t.get(fields.exported)));
 }
 

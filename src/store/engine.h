@@ -137,9 +137,6 @@ public:
     uint32_t keyPosition();
     // The record at key place n of the controlling order; the end position when none.
     void goKeyPosition(uint32_t n);
-    // The controlling order itself, for a pass that reads the records on its
-    // own (scan) and takes them in its order; null in physical order.
-    const Order* controllingOrder() const { return orderAt(0); }
 
     // --- locks: true on success, at once; never waiting -----------------------
     bool fileLock();
