@@ -319,7 +319,10 @@ bool DbfFile::headerEndsAt(size_t terminator) const {
 // program leaves when it is cut short before the header counts its record
 // (see appendRecord): the record, or a part of it, behind the end-of-file
 // byte, or the whole record with the end-of-file byte after it. Such a table
-// reads as it was before the append; anything else is a damaged count.
+// reads as it was before the append, while another instance may still be
+// appending; opened alone for writing, it keeps the whole record, which a
+// count one short from damage hides just the same and the pack would drop
+// for good. Anything else is a damaged count.
 void DbfFile::checkRecordArea(uint64_t fileSize) {
     const uint64_t end = headerLength_ + static_cast<uint64_t>(count_) * recordLength_;
     if (end > fileSize) raiseCorrupt(path_);
@@ -337,6 +340,10 @@ void DbfFile::checkRecordArea(uint64_t fileSize) {
     const bool uncounted = (first == ' ' || first == '*') && tail == recordLength_ + 1 &&
                            byteAt(end + recordLength_) == kEndOfFile;
     if (!endOfFile && !uncounted) raiseCorrupt(path_);
+    if (uncounted && !shared_ && !readOnly_) {
+        writeHeaderCount(count_ + 1);
+        ++count_;
+    }
 }
 
 void DbfFile::mapRecords() {

@@ -53,7 +53,7 @@ TEST_F(Crash, AWriterKilledMidWayLeavesEveryCommittedRecord) {
     }
 }
 
-TEST_F(Crash, ARecordTheHeaderDoesNotCountYetIsNotThere) {
+TEST_F(Crash, ARecordTheHeaderDoesNotCountIsKeptOnceNobodyCanBeAppendingIt) {
     DBGEN("T", customerSchema());
     DBOPEN(true, "T", "", false, false);
     for (const char* name : {"UNO", "DUE"}) {
@@ -61,31 +61,38 @@ TEST_F(Crash, ARecordTheHeaderDoesNotCountYetIsNotThere) {
         db().current().put("RAGSOC", std::string(name));
     }
     DBCLOSE();
-    // The third record reached the file, the header that counts it did not.
+    // The third record reached the file, the header that counts it did not:
+    // an append cut short, or a count one short from damage.
     std::string b = readFileBytes(folder / "T.DBF");
     b.pop_back();
     b += " " + padRight("TRE", 489) + "\x1A";
     writeFileBytes(folder / "T.DBF", b);
 
+    // Shared, another instance may be appending it right now: not there yet.
+    DBOPEN(true, "T", "", true, true);
+    EXPECT_EQ(db().current().recordCount(), 2u);
+    DBCLOSE();
+    EXPECT_EQ(readFileBytes(folder / "T.DBF"), b);
+
+    // Alone, nobody is: the record is counted rather than lost to the pack.
     DBOPEN(true, "T", "", false, false);
     WorkArea& a = db().current();
-    EXPECT_EQ(a.recordCount(), 2u);
+    EXPECT_EQ(a.recordCount(), 3u);
     a.goBottom();
-    EXPECT_EQ(trimRight(a.text("RAGSOC")), "DUE");
+    EXPECT_EQ(trimRight(a.text("RAGSOC")), "TRE");
     DBAPP();
-    EXPECT_EQ(a.recno(), 3u);
-    EXPECT_EQ(trimRight(a.text("RAGSOC")), "");
+    EXPECT_EQ(a.recno(), 4u);
     a.put("RAGSOC", std::string("QUATTRO"));
     DBCLOSE();
     b = readFileBytes(folder / "T.DBF");
-    EXPECT_EQ(b.size(), 674u + 3 * 490 + 1);
-    EXPECT_EQ(readU32(b, 4), 3u);
+    EXPECT_EQ(b.size(), 674u + 4 * 490 + 1);
+    EXPECT_EQ(readU32(b, 4), 4u);
 
     // A table whose end byte never got written opens all the same.
     b.pop_back();
     writeFileBytes(folder / "T.DBF", b);
     DBOPEN(true, "T", "", false, false);
-    EXPECT_EQ(db().current().recordCount(), 3u);
+    EXPECT_EQ(db().current().recordCount(), 4u);
 }
 
 } // namespace
