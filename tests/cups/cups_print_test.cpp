@@ -33,17 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::whenModal;
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // A print server of the test's own: the CUPS scheduler on a socket in a
 // private folder, with its own configuration, so that it shares nothing with
 // the system's printers or with other tests running meanwhile. Its queues
@@ -98,7 +87,7 @@ public:
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
-    bool running() const { return commandOutput("lpstat -r 2>/dev/null").find("is running") != std::string::npos; }
+    bool running() const { return test::runCommand("lpstat -r 2>/dev/null").find("is running") != std::string::npos; }
     // Where the queues put what they print.
     fs::path output() const { return folder_ / "out"; }
 
@@ -192,7 +181,7 @@ TEST_F(CupsQueue, PrintDialogSendsCollatedCopiesToTheQueue) {
         documents = printed();
     }
     ASSERT_EQ(documents.size(), 1u);
-    const std::string info = commandOutput("pdfinfo '" + documents[0].string() + "'");
+    const std::string info = test::runCommand("pdfinfo '" + documents[0].string() + "'");
     EXPECT_NE(info.find("Title:           Prova di stampa\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
     fs::remove(documents[0]);

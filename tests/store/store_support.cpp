@@ -126,18 +126,6 @@ void OtherProcess::kill() {
     ::kill(pid_, SIGKILL);
 }
 
-std::string runCommand(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int rc = pclose(p);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
 std::string runPython(const std::string& script) {
     std::string file = "script.py";
     std::ofstream(file) << script;

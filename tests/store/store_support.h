@@ -75,7 +75,5 @@ private:
 // Runs a Python 3 script with Debian's own interpreter (which sees python3-dbfread);
 // its standard output.
 std::string runPython(const std::string& script);
-// Runs a shell command; its standard output. The exit status goes to `status`.
-std::string runCommand(const std::string& command, int* status = nullptr);
 
 } // namespace vardo::test

@@ -31,4 +31,8 @@ private:
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 
+// Runs a shell command; its standard output. The exit status goes to `status`
+// (-1 when the command did not end normally).
+std::string runCommand(const std::string& command, int* status = nullptr);
+
 } // namespace vardo::test

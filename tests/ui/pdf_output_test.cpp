@@ -23,13 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string pdfPages(const std::string& path) {
-    std::string out;
-    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        pclose(pipe);
-    }
+    const std::string out = test::runCommand("pdfinfo '" + path + "' 2>/dev/null");
     const size_t at = out.find("Pages:");
     if (at == std::string::npos) return "";
     const size_t start = out.find_first_not_of(' ', at + 6);

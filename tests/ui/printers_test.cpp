@@ -16,13 +16,7 @@ namespace {
 
 // The box of a word on the first page of a PDF, in points from the top left.
 QRectF wordBox(const std::string& pdf, const std::string& word) {
-    std::string out;
-    if (FILE* pipe = popen(("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        pclose(pipe);
-    }
+    const std::string out = test::runCommand("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
     const std::regex box("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" + word + "<");
     std::smatch m;
     if (!std::regex_search(out, m, box)) return {};
