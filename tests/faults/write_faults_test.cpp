@@ -144,6 +144,14 @@ const std::vector<WritePath>& writePaths() {
              db().current().commit();
          },
          [](Program& p) { return tableState(p.folder / "FATTURE.DBF"); }, {"FATTURE"}},
+        // A new invoice or customer, as the editors save it.
+        {"whole record append", threeInvoices,
+         [](Program&) {
+             DBOPEN(true, "FATTURE", "", true, false);
+             db().current().appendRecord({{"NUMERO", 4.0}, {"CLIENTE", std::string("GIALLI")}});
+             db().current().commit();
+         },
+         [](Program& p) { return tableState(p.folder / "FATTURE.DBF"); }, {"FATTURE"}},
         {"pack on open", threeInvoices, [](Program& p) { openInvoiceTable(p.folder / "FATTURE", "FATTURE"); },
          [](Program& p) { return tableState(p.folder / "FATTURE.DBF"); }, {"FATTURE"}},
         {"schema upgrade", olderInvoiceFile,
