@@ -14,7 +14,8 @@ namespace vardo {
 
 namespace {
 
-void printLine(std::FILE* out, const std::string& cpText) { std::fprintf(out, "%s\n", cp1252ToUtf8(cpText).c_str()); }
+// A line of the command's text, in UTF-8.
+std::string line(const std::string& cpText) { return cp1252ToUtf8(cpText) + '\n'; }
 
 } // namespace
 
@@ -32,9 +33,8 @@ int printEinvoice(const std::string& file, const std::string& password, int numb
         TFattXml document =
             einvoiceDocument(invoice, *customer, params, flatRateRegime(), progressiveCode(params.progressive));
         const auto found = checkDocument(document);
-        const std::string text = document.document();
-        std::fwrite(text.data(), 1, text.size(), out);
-        for (const auto& p : found) printLine(problems, describe(p));
+        if (!writeResult(out, document.document())) return 1;
+        for (const auto& p : found) std::fputs(line(describe(p)).c_str(), problems);
         return found.empty() ? 0 : 3;
     });
 }
@@ -48,7 +48,7 @@ int verifyEinvoices(const std::string& file, const std::string& password, std::F
         // One open of the archive for the whole file; the invoices are reached
         // through their own work area meanwhile.
         CustomerArchive archive(CustomerArchive::Mode::Shared);
-        bool any = false;
+        std::string report;
         for (invoices.goTop(); !invoices.eof(); invoices.skip()) {
             if (invoices.number("NUMERO") <= 0) continue;
             const std::string where =
@@ -61,10 +61,10 @@ int verifyEinvoices(const std::string& file, const std::string& password, std::F
             } else {
                 found.push_back({missingCustomerMessage(invoices.text("CLIENTE")), MendIn::Customer});
             }
-            for (const auto& p : found) printLine(out, where + describe(p));
-            any = any || !found.empty();
+            for (const auto& p : found) report += line(where + describe(p));
         }
-        return any ? 1 : 0;
+        if (!writeResult(out, report)) return 1;
+        return report.empty() ? 0 : 1;
     });
 }
 

@@ -45,7 +45,7 @@ void appendLine(std::string& out, InvoiceRow& row) {
     out += '\n';
 }
 
-void printRows(std::FILE* out) {
+bool printRows(std::FILE* out) {
     WorkArea& t = db().current();
     const InvoiceRowFields fields(t);
     // One pass over the file, in large blocks, gathers the window's order and
@@ -70,14 +70,21 @@ void printRows(std::FILE* out) {
         const uint32_t r = order.recnoAt(pos);
         chunk.append(lines, lineEnd[r - 1], lineEnd[r] - lineEnd[r - 1]);
         if (chunk.size() >= (1 << 16)) {
-            std::fwrite(chunk.data(), 1, chunk.size(), out);
+            if (!writeResult(out, chunk)) return false;
             chunk.clear();
         }
     }
-    std::fwrite(chunk.data(), 1, chunk.size(), out);
+    return writeResult(out, chunk);
 }
 
 } // namespace
+
+bool writeResult(std::FILE* out, std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0)
+        return true;
+    POPMSG("Impossibile scrivere il risultato.", MSG_INFO);
+    return false;
+}
 
 int withInvoiceFile(const std::string& argument, const std::string& password,
                     const std::function<int()>& body, bool indexed) {
@@ -144,10 +151,7 @@ bool findInvoice(int number, int year) {
 int listInvoices(const std::string& argument, const std::string& password, std::FILE* out) {
     return withInvoiceFile(
         argument, password,
-        [out] {
-            printRows(out);
-            return 0;
-        },
+        [out] { return printRows(out) ? 0 : 1; },
         false);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vardo {
 
@@ -21,6 +22,11 @@ int invoiceNumberArgument(const std::string& text);
 // Moves to the invoice of that number (and year, when not 0); false after the
 // message when there is none, or more than one without a year to choose.
 bool findInvoice(int number, int year);
+
+// Writes the text to the command's output and flushes it; false, after the
+// message, when not all of it could be written (a full disk, a closed pipe):
+// a result cut short must not pass for a whole one.
+bool writeResult(std::FILE* out, std::string_view text);
 
 // Prints the list to `out`; returns the exit code (0, or 1 after the message).
 int listInvoices(const std::string& path, const std::string& password, std::FILE* out);

@@ -59,12 +59,7 @@ int printReport(const std::string& path, const std::string& password, const std:
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lines += text[i];
         lines += '\n';
-        // A report cut short (a full disk, a closed pipe) must not pass for a whole one.
-        if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
-            POPMSG("Impossibile scrivere il risultato.", MSG_INFO);
-            return 1;
-        }
-        return 0;
+        return writeResult(out, lines) ? 0 : 1;
     });
 }
 

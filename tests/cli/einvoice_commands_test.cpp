@@ -111,6 +111,7 @@ TEST_F(EinvoiceCommands, XmlRefusals) {
         {" 14", 1, "Cliente Verdi Spa non presente in archivio.\n"},
         {" dodici", 1, "Numero di fattura non valido: dodici.\n"},
         {" 13", 3, "CAP del cliente di 5 cifre mancante o non valido. (fattura)\n"},
+        {" 12 --anno 2024 >/dev/full", 1, "Impossibile scrivere il risultato.\n"},
     };
     for (const auto& c : cases) {
         auto r = runCli("xml " + quoted() + c.arguments);
@@ -140,6 +141,11 @@ TEST_F(EinvoiceCommands, VerificaListsEveryProblemOfTheNumberedInvoices) {
     r = runCli("verifica " + quoted());
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
+    // Problems that cannot all be printed are no clean bill.
+    writeFileBytes(folder / "VARDO!.INI", "");
+    r = runCli("verifica " + quoted() + " >/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Impossibile scrivere il risultato.\n");
 }
 
 } // namespace

@@ -158,6 +158,7 @@ TEST_F(ListCommand, RefusesWhatAnOpenRefuses) {
         {"'" + file() + ".ADBF'", "Sono ammessi solo file con estensione DBF.\n"},
         {"'" + folder / "manca" + "'", "Il file specificato non esiste o è incompleto.\n"},
         {"'" + folder / "altro" + "'", "Il file specificato non è di Vardo!.\n"},
+        {"'" + file() + "' >/dev/full", "Impossibile scrivere il risultato.\n"},
     };
     for (const auto& c : cases) {
         Result r = runCli("elenco " + c.arguments);
