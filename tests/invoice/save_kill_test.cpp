@@ -72,16 +72,7 @@ void typeInvoice(test::ScriptedUser& user) {
 
 TEST(SavingKilled, LeavesTheOldInvoicesOrTheNewOneWhole) {
     Program p;
-    const std::string file = p.folder / "fatture";
-    std::vector<test::FixtureInvoice> stored;
-    for (int i = 1; i <= kStoredInvoices; ++i)
-        stored.push_back({.number = double(i),
-                          .customer = "Rossi",
-                          .date = Date::ymd(2024, 1, i),
-                          .amount = 10});
-    test::writeInvoiceFile(file, stored);
-    test::writeCustomerArchive(p.folder / "CLIENTI", 20);
-    WRITEPPROSTRING("Vars", "CFG_IVA", "N22", file + ".CFG");
+    const std::string file = writeFiles(p);
 
     std::mt19937 pick(12345);
     size_t before = kStoredInvoices;
